@@ -1,0 +1,43 @@
+# Entry points for people and CI. Each target installs what a fresh Debian 12 machine lacks first.
+JOBS     ?= $(shell nproc)
+BUILD    ?= build
+ASAN     ?= build-asan
+TSAN     ?= build-tsan
+FUZZDIR  ?= build-fuzz
+FUZZTIME ?= 10
+
+CMAKE_FLAGS = -G Ninja -DBW_WERROR=ON
+
+.PHONY: deps build test test-asan test-tsan fuzz bench clean
+
+deps:
+	@tools/setup-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+test-asan: deps
+	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=address,undefined -DBW_BENCHMARKS=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+
+test-tsan: deps
+	cmake -S . -B $(TSAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_SANITIZE=thread -DBW_BENCHMARKS=OFF
+	cmake --build $(TSAN) -j $(JOBS)
+	ctest --test-dir $(TSAN) -j $(JOBS) --output-on-failure -R Concurrent
+
+# Builds every libFuzzer target with clang and runs each for FUZZTIME seconds from its corpus.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) $(CMAKE_FLAGS) -DBW_FUZZ=ON -DBW_BENCHMARKS=OFF
+	cmake --build $(FUZZDIR) -j $(JOBS) --target fuzz_all
+	tools/run-fuzzers.sh $(FUZZDIR) $(FUZZTIME)
+
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || true; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZDIR)
