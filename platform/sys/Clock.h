@@ -1,0 +1,43 @@
+#pragma once
+
+// The process clock: a wrapping 32-bit millisecond tick on the monotonic clock, and local time
+// (the host's local time plus the offset that setting the panel's date and time keeps in the
+// storage root). Every elapsed-time comparison is a signed difference of ticks, so the 49.7-day
+// wrap is harmless. Tests replace the clock with SetClock.
+
+#include <cstdint>
+
+namespace platform {
+
+// The fields of the panel's SYSTEMTIME.
+struct LocalTime {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;      // 1..12
+    std::uint16_t dayOfWeek = 0;  // 0 = Sunday
+    std::uint16_t day = 0;        // 1..31
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+    std::uint16_t milliseconds = 0;
+};
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual std::uint32_t TickCount() const = 0;
+    virtual LocalTime Now() const = 0;
+};
+
+// The clock in use: the system clock unless a test has set another.
+IClock& Clock();
+// Replaces the clock for the whole process (tests); nullptr restores the system clock.
+void SetClock(IClock* clock);
+
+inline std::uint32_t GetTickCount() { return Clock().TickCount(); }
+// Milliseconds from `earlier` to `later`, correct across the 32-bit wrap.
+constexpr std::int32_t TickDiff(std::uint32_t later, std::uint32_t earlier)
+{
+    return static_cast<std::int32_t>(later - earlier);
+}
+
+}  // namespace platform
