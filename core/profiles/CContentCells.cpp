@@ -1,0 +1,64 @@
+#include "core/profiles/CContentCells.h"
+
+#include "core/ContentIdTable.h"
+
+CContentCells::CContentCells(std::initializer_list<std::uint32_t> ids)
+{
+    std::size_t i = 0;
+    for (std::uint32_t id : ids) {
+        if (i == m_ids.size()) {
+            break;
+        }
+        m_ids[i++] = id;
+    }
+}
+
+bool CContentCells::Contains(std::uint32_t id) const
+{
+    for (std::uint32_t cell : m_ids) {
+        if (cell == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CContentCells::IsEmpty() const
+{
+    for (std::uint32_t cell : m_ids) {
+        if (cell != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CContentCells::FilterForState(std::uint32_t stateBit)
+{
+    for (std::uint32_t& cell : m_ids) {
+        const ContentIdInfo* info = FindContentId(cell);
+        if (info == nullptr || (info->allowedStates & stateBit) == 0) {
+            cell = 0;
+        }
+    }
+}
+
+void CContentCells::ToBytes(std::uint8_t (&bytes)[kStoredSize]) const
+{
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+        const std::uint32_t id = m_ids[i];
+        bytes[4 * i] = static_cast<std::uint8_t>(id);
+        bytes[4 * i + 1] = static_cast<std::uint8_t>(id >> 8);
+        bytes[4 * i + 2] = static_cast<std::uint8_t>(id >> 16);
+        bytes[4 * i + 3] = static_cast<std::uint8_t>(id >> 24);
+    }
+}
+
+void CContentCells::FromBytes(const std::uint8_t (&bytes)[kStoredSize])
+{
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+        m_ids[i] = static_cast<std::uint32_t>(bytes[4 * i]) | (static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8) |
+                   (static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16) |
+                   (static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+    }
+}
