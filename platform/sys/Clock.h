@@ -26,6 +26,9 @@ public:
     virtual ~IClock() = default;
     virtual std::uint32_t TickCount() const = 0;
     virtual LocalTime Now() const = 0;
+    // Sets the local time (the day of the week is ignored and recomputed). false, and nothing
+    // changed, when the fields form no valid date and time or the clock cannot be set.
+    [[nodiscard]] virtual bool SetLocalTime(const LocalTime& time) { return false; }
 };
 
 // The clock in use: the system clock unless a test has set another.
@@ -34,6 +37,18 @@ IClock& Clock();
 void SetClock(IClock* clock);
 
 inline std::uint32_t GetTickCount() { return Clock().TickCount(); }
+inline LocalTime GetLocalTime() { return Clock().Now(); }
+// The system clock keeps the difference to the host's local time in the storage root, so it
+// survives a restart; the host clock is never changed.
+[[nodiscard]] inline bool SetLocalTime(const LocalTime& time) { return Clock().SetLocalTime(time); }
+
+// Whether the fields are a date from 1601 to 30827 with a valid day of its month, and a time of
+// day with milliseconds below 1000 (the day of the week is not checked).
+bool IsValidLocalTime(const LocalTime& time);
+// Milliseconds since 1970-01-01 00:00 of a valid date and time, counted without time zones.
+std::int64_t ToMilliseconds(const LocalTime& time);
+// The date and time (with its day of the week) of such a count.
+LocalTime FromMilliseconds(std::int64_t milliseconds);
 // Milliseconds from `earlier` to `later`, correct across the 32-bit wrap.
 constexpr std::int32_t TickDiff(std::uint32_t later, std::uint32_t earlier)
 {
