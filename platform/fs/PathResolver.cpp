@@ -204,6 +204,12 @@ FsResult<ResolvedPath> ResolveInExistingFolder(WStringView panelPath)
     return r;
 }
 
+Win32Error SplitPanelParts(WStringView panelPath, std::vector<WString>& parts)
+{
+    parts.clear();
+    return SplitParts(panelPath, parts);
+}
+
 void SplitPanelPath(WStringView panelPath, WStringView& folder, WStringView& last)
 {
     std::size_t cut = panelPath.size();

@@ -42,6 +42,10 @@ FsResult<ResolvedPath> ResolvePanelPath(WStringView panelPath);
 // `parent` is always valid on success.
 FsResult<ResolvedPath> ResolveInExistingFolder(WStringView panelPath);
 
+// The parts of an absolute panel path, "." dropped and ".." applied (the checks of ResolvePanelPath
+// without touching the storage).
+[[nodiscard]] Win32Error SplitPanelParts(WStringView panelPath, std::vector<WString>& parts);
+
 // Splits a panel path into its folder part (with the final separator) and its last part.
 void SplitPanelPath(WStringView panelPath, WStringView& folder, WStringView& last);
 
