@@ -2,10 +2,13 @@
 
 #include "foundation/files/LittleEndian.h"
 #include "foundation/util/CBinarySearch.h"
+#include "foundation/util/CFolderTable.h"
+#include "platform/fs/Files.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 // Keys and texts are viewed in place as char16_t, which matches UTF-16LE only on such hosts.
 static_assert(std::endian::native == std::endian::little);
@@ -39,6 +42,21 @@ int ComparePrefix(const char16_t* stored, WStringView prefix)
 }
 
 }  // namespace
+
+bool CLanguageDb::Load(int folder, WStringView fileName) { return LoadPath(BuildFolderPath(folder, fileName)); }
+
+bool CLanguageDb::LoadPath(WStringView path)
+{
+    // A file that cannot be read drops the previous database too: the callers then fall back to
+    // their defaults rather than to another theme's or language's values.
+    m_path = WString(path);
+    const platform::FsResult<std::vector<std::uint8_t>> file = platform::ReadWholeFile(path);
+    if (!file) {
+        Clear();
+        return false;
+    }
+    return LoadImage(file.value.data(), file.value.size());
+}
 
 bool CLanguageDb::LoadImage(const std::uint8_t* data, std::size_t size)
 {

@@ -31,8 +31,13 @@ public:
     CLanguageDb(const CLanguageDb&) = delete;
     CLanguageDb& operator=(const CLanguageDb&) = delete;
 
-    // Loads a file image already in memory (copied). True when it is sound; false (and the
-    // database empty) otherwise.
+    // Loads the file `fileName` of the numbered folder (BuildFolderPath). True when it was read
+    // and is sound; false (and the database empty) when it is missing, cannot be read or fails
+    // the check.
+    [[nodiscard]] bool Load(int folder, WStringView fileName);
+    // The same for a full panel path.
+    [[nodiscard]] bool LoadPath(WStringView path);
+    // The same for a file image already in memory (copied).
     [[nodiscard]] bool LoadImage(const std::uint8_t* data, std::size_t size);
     // Drops what is loaded.
     void Clear();

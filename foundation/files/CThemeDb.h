@@ -35,11 +35,18 @@
 class CThemeDb {
 public:
     CThemeDb() = default;
+    // Loads at once, as Load does.
+    CThemeDb(int folder, WStringView fileName) { (void)Load(folder, fileName); }
     CThemeDb(const CThemeDb&) = delete;
     CThemeDb& operator=(const CThemeDb&) = delete;
 
-    // Loads a file image already in memory (copied). True when it is sound; false (and the
-    // database empty) otherwise.
+    // Loads the file `fileName` of the numbered folder (BuildFolderPath). True when it was read
+    // and is sound; false (and the database empty) when it is missing, cannot be read or fails
+    // the check.
+    [[nodiscard]] bool Load(int folder, WStringView fileName);
+    // The same for a full panel path.
+    [[nodiscard]] bool LoadPath(WStringView path);
+    // The same for a file image already in memory (copied).
     [[nodiscard]] bool LoadImage(const std::uint8_t* data, std::size_t size);
     // Drops what is loaded.
     void Clear();

@@ -2,6 +2,8 @@
 // checks against damaged and truncated files.
 
 #include "foundation/files/CLanguageDb.h"
+#include "foundation/util/CFolderTable.h"
+#include "support/TempRoot.h"
 #include "tests/tools/DataCompilers.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,34 @@ TEST(LanguageDb, EmptyOrFailedDatabaseAnswersNothing)
     }
     EXPECT_FALSE(db.IsLoaded());
     EXPECT_TRUE(empty.IsLoaded());
+}
+
+TEST(LanguageDb, LoadsFromTheLanguageFolder)
+{
+    TempRoot root;
+    ASSERT_TRUE(root.Valid());
+    const std::vector<std::uint8_t> image = CompileLanguage(kTexts);
+    ASSERT_TRUE(root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng",
+                              std::string(image.begin(), image.end())));
+    ASSERT_TRUE(root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\08\\Cfg.lng", "short"));
+
+    CFolderTable& folders = CFolderTable::Instance();
+    folders.SetFromModulePath(u"\\NandFlash\\Brindlewick\\Brindlewick.exe");
+    folders.SetLanguageNumber(7);
+    CLanguageDb db;
+    EXPECT_TRUE(db.Load(Folder::Language, u"Cfg.lng"));
+    EXPECT_EQ(db.Path(), u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng");
+    EXPECT_EQ(db.GetText(u"Global.Name"), u"English");
+
+    // A language without a database, or with a damaged one, leaves nothing loaded.
+    for (const int language : {8, 9}) {
+        ASSERT_TRUE(db.LoadPath(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng"));
+        folders.SetLanguageNumber(language);
+        EXPECT_FALSE(db.Load(Folder::Language, u"Cfg.lng"));
+        EXPECT_FALSE(db.IsLoaded());
+        EXPECT_EQ(db.GetText(u"Global.Name"), u"");
+    }
+    folders.Clear();
 }
 
 TEST(LanguageDb, RefusesUnsoundDatabases)

@@ -3,6 +3,8 @@
 
 #include "foundation/files/CThemeDb.h"
 #include "foundation/files/CThemeNode.h"
+#include "foundation/util/CFolderTable.h"
+#include "support/TempRoot.h"
 #include "tests/tools/DataCompilers.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +189,34 @@ TEST(ThemeDb, MissingValuesLeaveTheOutputUntouched)
     }
     EXPECT_EQ(value, 99);
     EXPECT_TRUE(CThemeNode(db, "Layout.Nothing").IsNone());
+}
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(ThemeDb, LoadsFromAFolderOfTheStorageRoot)
+{
+    TempRoot root;
+    ASSERT_TRUE(root.Valid());
+    ASSERT_TRUE(root.MakeFile(u"\\Temp\\Cfg.thm", AsText(CompileTheme(kTree))));
+    ASSERT_TRUE(root.MakeFile(u"\\Temp\\Junk.thm", "not a theme database"));
+    ASSERT_TRUE(root.MakeFolder(u"\\Temp\\Folder.thm"));
+
+    const CThemeDb atOnce(Folder::Temp, u"Cfg.thm");
+    EXPECT_TRUE(atOnce.IsLoaded());
+    EXPECT_EQ(atOnce.Path(), u"\\Temp\\Cfg.thm");
+
+    CThemeDb db;
+    EXPECT_TRUE(db.Load(Folder::Temp, u"cfg.THM"));  // names resolve without regard to case
+    EXPECT_EQ(CThemeNode(db, "Layout.X").GetPair(".Rect"), std::make_pair(10, 20));
+
+    // Whatever cannot be loaded leaves nothing loaded, not the previous database.
+    for (const char16_t* name : {u"Missing.thm", u"Junk.thm", u"Folder.thm"}) {
+        ASSERT_TRUE(db.LoadPath(u"\\Temp\\Cfg.thm"));
+        EXPECT_FALSE(db.Load(Folder::Temp, name));
+        EXPECT_FALSE(db.IsLoaded());
+        EXPECT_EQ(db.Find("Global.Name"), -1);
+        EXPECT_EQ(db.Path(), u"\\Temp\\" + WString(name));
+    }
 }
 
 TEST(ThemeDb, AFailedLoadLeavesNothingLoaded)
