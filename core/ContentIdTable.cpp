@@ -1,7 +1,8 @@
 #include "core/ContentIdTable.h"
 
-#include <array>
 #include <iterator>
+
+#include "foundation/util/CBinarySearch.h"
 
 namespace {
 
@@ -293,21 +294,15 @@ constexpr int kLayoutModeCount = static_cast<int>(std::size(kLayoutModes));
 
 const ContentIdInfo* FindContentId(std::uint32_t id)
 {
-    int low = 0;
-    int high = kContentIdCount;
-    while (low < high) {
-        const int probe = (low + high) / 2;
-        const std::uint32_t probeId = kContentIds[probe].id;
-        if (probeId == id) {
-            return &kContentIds[probe];
-        }
-        if (id < probeId) {
-            high = probe;
-        } else {
-            low = probe + 1;
-        }
+    CBinarySearch search;
+    search.Init(kContentIdCount);
+    auto compare = [id](std::int32_t index) {
+        const std::uint32_t probe = kContentIds[index].id;
+        return id < probe ? -1 : (id > probe ? 1 : 0);
+    };
+    while (search.Next(compare(search.Probe()))) {
     }
-    return nullptr;
+    return search.Found() ? &kContentIds[search.Probe()] : nullptr;
 }
 
 int GetContentIdCount() { return kContentIdCount; }
