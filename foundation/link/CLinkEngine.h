@@ -52,6 +52,7 @@ public:
     // when the ring is full or the text is empty or longer than a frame can carry.
     [[nodiscard]] bool Queue(std::string_view text);
     CRequestQueue& Ring() { return m_ring; }
+    const CRequestQueue& Ring() const { return m_ring; }
 
     // The rest belongs to the link thread.
 

@@ -1,0 +1,34 @@
+#include "foundation/link/CScanLink.h"
+
+CScanLink::CScanLink(const ScanLinkSetup& setup)
+    : m_serial(setup.link, setup.flavor), m_udp(setup.link, setup.flavor), m_mode(setup.mode)
+{
+}
+
+CScanLink::~CScanLink()
+{
+    RequestStop();
+    Close();
+}
+
+LinkMode CScanLink::CurrentLinkMode() const
+{
+    return m_mode != nullptr ? m_mode->CurrentLinkMode() : m_ownMode.load();
+}
+
+bool CScanLink::Send(std::string_view text)
+{
+    return CurrentLinkMode() == LinkMode::Udp ? m_udp.Queue(text) : m_serial.Queue(text);
+}
+
+void CScanLink::RequestStop()
+{
+    m_serial.RequestStop();
+    m_udp.RequestStop();
+}
+
+void CScanLink::Close()
+{
+    m_serial.Close();
+    m_udp.Close();
+}
