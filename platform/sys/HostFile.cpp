@@ -18,13 +18,13 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool EnsureFolder(const std::string& folder)
+bool EnsureFolderTree(const std::string& folder)
 {
     struct stat existing {};
     if (::lstat(folder.c_str(), &existing) == 0)
         return S_ISDIR(existing.st_mode);
     const std::string parent = FolderOf(folder);
-    if (parent != folder && !EnsureFolder(parent))
+    if (parent != folder && !EnsureFolderTree(parent))
         return false;
     if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) {
         struct stat info {};
@@ -57,6 +57,11 @@ bool SyncFolder(const std::string& folder)
 }
 
 }  // namespace
+
+bool EnsureHostFolder(const std::string& folder)
+{
+    return EnsureFolderTree(folder);
+}
 
 std::string SystemStatePath(std::string_view name)
 {
@@ -92,7 +97,7 @@ std::optional<std::string> ReadHostFile(const std::string& path)
 bool ReplaceHostFile(const std::string& path, std::string_view content)
 {
     const std::string folder = FolderOf(path);
-    if (path.empty() || !EnsureFolder(folder))
+    if (path.empty() || !EnsureFolderTree(folder))
         return false;
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -109,7 +114,7 @@ bool ReplaceHostFile(const std::string& path, std::string_view content)
 
 bool AppendHostFile(const std::string& path, std::string_view content)
 {
-    if (path.empty() || !EnsureFolder(FolderOf(path)))
+    if (path.empty() || !EnsureFolderTree(FolderOf(path)))
         return false;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)

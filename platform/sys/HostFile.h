@@ -12,6 +12,10 @@ namespace platform::detail {
 // The host path of `name` in the system folder "<root>/.system"; empty when no root is set.
 std::string SystemStatePath(std::string_view name);
 
+// Creates the host folder and its missing parents; false when that fails or a non-folder is in
+// the way.
+[[nodiscard]] bool EnsureHostFolder(const std::string& folder);
+
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadHostFile(const std::string& path);
 // Replaces the file durably: a temporary file beside it is written and flushed, renamed over
