@@ -77,17 +77,33 @@ WString FolderOf(WStringView path)
     return slash == WStringView::npos ? WString() : WString(path.substr(0, slash + 1));
 }
 
+// Whether the bytes are an archive without items: only the end record, with its comment.
+// minizip does not find an end record at offset 0, so such an archive is recognised here.
+bool IsEmptyArchive(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < 22 || bytes[0] != 'P' || bytes[1] != 'K' || bytes[2] != 5 || bytes[3] != 6)
+        return false;
+    for (std::size_t i = 4; i < 20; ++i)
+        if (bytes[i] != 0)
+            return false;
+    return std::size_t(bytes[20] | (bytes[21] << 8)) == bytes.size() - 22;
+}
+
 }  // namespace
 
 class ZipArchive {
 public:
     explicit ZipArchive(zipFile writer) : m_writer(writer) {}
-    ZipArchive(unzFile reader, WString baseFolder) : m_reader(reader), m_baseFolder(std::move(baseFolder)) {}
+    // A reader; a null `reader` stands for an archive without items.
+    ZipArchive(unzFile reader, WString baseFolder)
+        : m_isReader(true), m_reader(reader), m_baseFolder(std::move(baseFolder))
+    {
+    }
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
     ~ZipArchive() { (void)Close(); }
 
-    bool IsReader() const { return m_reader != nullptr; }
+    bool IsReader() const { return m_isReader; }
     bool IsWriter() const { return m_writer != nullptr; }
 
     ZipResult Close()
@@ -99,12 +115,15 @@ public:
             status = unzClose(m_reader);
         m_writer = nullptr;
         m_reader = nullptr;
+        m_isReader = false;
         return status == 0 ? ZipResult::Ok : ZipResult::WriteFailed;
     }
 
     // Reader: finds every item's place in the central directory, up to the first damaged one.
     bool Scan()
     {
+        if (m_reader == nullptr)
+            return true;
         unz_global_info64 global{};
         if (unzGetGlobalInfo64(m_reader, &global) != UNZ_OK || global.number_entry > ZPOS64_T(INT_MAX))
             return false;
@@ -195,6 +214,7 @@ public:
     const WString& BaseFolder() const { return m_baseFolder; }
 
 private:
+    bool m_isReader = false;
     zipFile m_writer = nullptr;
     unzFile m_reader = nullptr;
     WString m_baseFolder;
@@ -266,8 +286,15 @@ ZipHandle UnzipOpen(const WString& path, const WString& baseFolder)
     if (!mapped || !mapped.value.exists || mapped.value.isFolder)
         return nullptr;
     unzFile reader = unzOpen64(mapped.value.hostPath.c_str());
-    if (reader == nullptr)
+    if (reader == nullptr) {
+        const auto info = platform::GetFileInfo(path);
+        if (!info || info.value.size > 22 + 0xFFFF)
+            return nullptr;
+        const auto bytes = platform::ReadWholeFile(path);
+        if (bytes && IsEmptyArchive(bytes.value))
+            return ZipHandle(new ZipArchive(nullptr, baseFolder));
         return nullptr;
+    }
     ZipHandle handle(new ZipArchive(reader, baseFolder));
     if (!handle->Scan())
         return nullptr;

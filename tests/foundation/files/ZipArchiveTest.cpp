@@ -214,6 +214,25 @@ TEST_F(ZipArchiveTest, RefusesWhatIsNotAnArchiveAndDamagedItems)
     EXPECT_FALSE(ZipErrorText(ZipResult::Damaged).empty());
 }
 
+TEST_F(ZipArchiveTest, ArchiveWithoutItemsOpens)
+{
+    ASSERT_TRUE(WriteArchive(m_root.HostPathOf(u"\\Temp\\empty.zip"), {}));
+    ZipHandle reader = UnzipOpen(u"\\Temp\\empty.zip", u"\\Temp\\");
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(UnzipIsReader(reader.get()));
+    EXPECT_EQ(UnzipCount(reader.get()), 0);
+    ZipEntry entry;
+    EXPECT_EQ(UnzipItemInfo(reader.get(), 0, entry), ZipResult::BadArgument);
+    int index = 0;
+    EXPECT_EQ(UnzipFindItem(reader.get(), u"Info.txt", false, index, entry), ZipResult::NotFound);
+    EXPECT_EQ(UnzipClose(reader), ZipResult::Ok);
+    // An end record that claims items is no empty archive.
+    std::string bytes = *m_root.ReadFile(u"\\Temp\\empty.zip");
+    bytes[8] = 1;
+    ASSERT_TRUE(m_root.MakeFile(u"\\Temp\\claims.zip", bytes));
+    EXPECT_FALSE(UnzipOpen(u"\\Temp\\claims.zip", u"\\Temp\\"));
+}
+
 TEST(ZipItemNameTest, SafeNamesAreRelativeWithoutParentParts)
 {
     struct Case {
