@@ -25,6 +25,8 @@ WString DecimalText(std::int32_t value)
 
 CConfigFile::CConfigFile(ProgramFlavor flavor) : m_flavor(flavor) {}
 
+CConfigFile::CConfigFile(const WString& path, ProgramFlavor flavor) : m_flavor(flavor) { (void)Load(path); }
+
 bool CConfigFile::Load(int folder, WStringView fileName) { return Load(BuildFolderPath(folder, fileName)); }
 
 bool CConfigFile::Load(const WString& path)

@@ -27,6 +27,9 @@ class CConfigFile {
 public:
     // An empty object: no pairs, empty path, not changed.
     explicit CConfigFile(ProgramFlavor flavor = ProgramFlavor::Main);
+    // Loads the file at a full path at once (the Updater's form); Pairs() is empty when the
+    // load failed.
+    CConfigFile(const WString& path, ProgramFlavor flavor);
 
     // Reads BuildFolderPath(folder, fileName) (main program).
     [[nodiscard]] bool Load(int folder, WStringView fileName);

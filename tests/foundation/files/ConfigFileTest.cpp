@@ -243,8 +243,8 @@ TEST_F(ConfigFileFilesTest, GoldenFileLoadsAndSavesSortedUtf16)
     EXPECT_EQ(m_root.ReadFile(kPath), expected);
 
     // The Updater's build reads it, and writes the same bytes after HasKey and RemoveKey.
-    CConfigFile updater(ProgramFlavor::Updater);
-    ASSERT_TRUE(updater.Load(kPath));
+    CConfigFile updater(kPath, ProgramFlavor::Updater);
+    ASSERT_FALSE(updater.Pairs().empty());
     EXPECT_TRUE(updater.HasKey(u"COUNT"));
     EXPECT_TRUE(updater.RemoveKey(u"Count"));
     EXPECT_FALSE(updater.RemoveKey(u"Count"));
