@@ -1,5 +1,7 @@
 #include "foundation/runtime/CThread.h"
 
+#include "platform/sys/ThreadPriority.h"
+
 #include <chrono>
 #include <system_error>
 
@@ -8,7 +10,6 @@ namespace {
 constexpr std::uint32_t kCreateSuspended = 0x4;
 
 std::atomic<std::uint32_t> g_nextEventNumber{1};
-std::atomic<std::uint32_t> g_nextThreadId{1};
 
 }  // namespace
 
@@ -16,7 +17,8 @@ CThread::CThread(ThreadFlavor flavor)
     : m_flavor(flavor),
       m_terminate(platform::EventReset::Manual),
       m_startGate(platform::EventReset::Manual),
-      m_eventName("CThread.TerminateActiveEventName_" + std::to_string(g_nextEventNumber.fetch_add(1)))
+      m_eventName("CThread.TerminateActiveEventName_" + std::to_string(g_nextEventNumber.fetch_add(1))),
+      m_priority(platform::THREAD_PRIORITY_NORMAL)
 {
 }
 
@@ -55,13 +57,14 @@ bool CThread::Start(bool suspended)
     // The state is set before the thread exists, so that a Run that returns at once cannot have
     // its Ended overwritten.
     SetState(suspended ? ThreadState::Suspended : ThreadState::Running);
-    m_threadId.store(g_nextThreadId.fetch_add(1));
+    m_threadId.store(0);
+    m_prioritySet.store(false);
+    m_priority.store(platform::THREAD_PRIORITY_NORMAL);
     m_handleHeld.store(true);
     try {
         m_thread = std::thread(&CThread::Entry, this);
     } catch (const std::system_error&) {
         m_handleHeld.store(false);
-        m_threadId.store(0);
         SetState(ThreadState::StartFailed);
         return false;
     }
@@ -93,8 +96,16 @@ bool CThread::SetPriority(int priority)
     if (!m_handleHeld.load()) {
         return false;
     }
-    m_priority = priority;
-    return true;
+    m_priority.store(priority);
+    m_prioritySet.store(true);
+    // Before the new thread has published its identifier it applies the priority itself.
+    return m_threadId.load() == 0 || ApplyPriority();
+}
+
+bool CThread::ApplyPriority()
+{
+    const std::uint32_t id = m_threadId.load();
+    return id != 0 && platform::SetThreadPriority(static_cast<std::int32_t>(id), m_priority.load());
 }
 
 bool CThread::RequestStop()
@@ -164,6 +175,10 @@ int CThread::WaitForObject(std::int32_t milliseconds, const platform::WaitItem& 
 
 void CThread::Entry()
 {
+    m_threadId.store(static_cast<std::uint32_t>(platform::CurrentThreadId()));
+    if (m_prioritySet.load()) {
+        (void)ApplyPriority();
+    }
     // Behind the gate until Resume or a stop request (the gate is open for a normal start).
     (void)platform::WaitForAny({m_startGate.Waitable(), m_terminate.Waitable()}, platform::kInfinite);
     m_exitCode.store(Run());

@@ -52,10 +52,11 @@ public:
     // The thread's work; the result becomes the exit code. The base returns 0.
     virtual std::uint32_t Run();
 
-    // Records the priority while a thread exists (2 = above normal for the links). Raising a
-    // priority needs privileges on Linux, so it is best effort and has no effect here.
+    // Sets the thread's priority (panel scale: 2 above normal for the links, 3 normal) while a
+    // thread exists; false without a thread or when the host refuses (raising a priority needs
+    // privileges on Linux, so it is best effort). Priority() is the priority asked for.
     bool SetPriority(int priority);
-    int Priority() const { return m_priority; }
+    int Priority() const { return m_priority.load(); }
 
     // New or Ended: state Ended, true (nothing ran, nothing waits). Running or Suspended: sets the
     // stop flag and signals the terminate event (once; the Updater's build every time), true.
@@ -80,6 +81,7 @@ public:
 
     ThreadState State() const { return static_cast<ThreadState>(m_state.load()); }
     std::uint32_t ExitCode() const { return m_exitCode.load(); }
+    // The host's identifier of the running thread; 0 before it runs.
     std::uint32_t ThreadId() const { return m_threadId.load(); }
     std::uint32_t CreationFlags() const { return m_creationFlags; }
     // "CThread.TerminateActiveEventName_<n>", different for every thread object of the process.
@@ -90,6 +92,7 @@ public:
 private:
     void Entry();
     void SetState(ThreadState state) { m_state.store(static_cast<std::uint32_t>(state)); }
+    bool ApplyPriority();
 
     const ThreadFlavor m_flavor;
     std::atomic<std::uint32_t> m_exitCode{0};
@@ -102,5 +105,6 @@ private:
     std::atomic<bool> m_handleHeld{false};
     std::atomic<std::uint32_t> m_state{static_cast<std::uint32_t>(ThreadState::New)};
     std::string m_eventName;
-    int m_priority = 0;
+    std::atomic<int> m_priority;
+    std::atomic<bool> m_prioritySet{false};
 };

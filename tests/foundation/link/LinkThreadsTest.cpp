@@ -3,6 +3,7 @@
 #include "LinkPeers.h"
 #include "support/FakeClock.h"
 #include "support/TempRoot.h"
+#include "platform/sys/ThreadPriority.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(LinkUdpConcurrent, UpdaterLinkLogsItsTraffic)
         ScopedBind bind("127.4.6.1");
         ASSERT_TRUE(link.Udp().Open("127.4.6.2", 5100));
     }
-    EXPECT_EQ(link.Udp().Priority(), 0);  // the Updater's UDP thread keeps the default
+    EXPECT_EQ(link.Udp().Priority(), platform::THREAD_PRIORITY_NORMAL);  // the Updater keeps the default
     const std::string block("FBLOCK:0,{4}\0\x01\x02\x7F", 16);
     ASSERT_TRUE(link.Send(block));
     EXPECT_EQ(peer.Receive(), "\n" + block + "\r");
