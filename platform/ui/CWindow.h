@@ -1,0 +1,66 @@
+#pragma once
+
+// The window object: a C++ object that owns one window of the window system while it exists.
+// Derived classes handle messages by overriding WindowProc and passing what they do not handle
+// to DefWindowProc; the window system calls PostNcDestroy once the window is gone, where an object
+// that owns itself may delete itself (nothing of the object is touched after that call).
+//
+// Creation sends WM_NCCREATE (FALSE fails) and WM_CREATE (-1 fails) to WindowProc; a failed
+// creation destroys what was made (WM_DESTROY, WM_NCDESTROY) and, as every end of a window,
+// calls PostNcDestroy; it also calls PostNcDestroy when the window could not be made at all (an
+// unknown class, a child without parent, handles exhausted). After a failed creation the caller
+// must not touch an object that deletes itself.
+//
+// User-interface thread only.
+
+#include "platform/text/WideString.h"
+#include "platform/ui/WindowConstants.h"
+
+namespace platform {
+
+class CWindowManager;
+
+class CWindow {
+public:
+    CWindow() = default;
+    // A window that still exists is destroyed; as the derived parts are gone by then, only this
+    // class's handling runs.
+    virtual ~CWindow();
+    CWindow(const CWindow&) = delete;
+    CWindow& operator=(const CWindow&) = delete;
+
+    // `parent`: the parent of a child window (WS_CHILD), else the owner (a child window given as
+    // owner stands for its top-level window). Position and size in the parent's client
+    // coordinates (screen coordinates for top-level windows). false when the window was not
+    // created (see above).
+    [[nodiscard]] bool CreateEx(DWORD exStyle, WStringView className, WStringView text, DWORD style, int x, int y,
+                                int cx, int cy, HWND parent, UINT id, void* param = nullptr);
+
+    HWND GetSafeHwnd() const { return m_hwnd; }
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The platform's default handling of a message.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // After the window is gone; may delete the object.
+    virtual void PostNcDestroy() {}
+
+    // A nested message loop that runs until EndModalLoop, calling ContinueModal after each
+    // message. Flags MLF_*: MLF_SHOWONIDLE shows the window when the queue first runs empty,
+    // MLF_NOIDLEMSG suppresses WM_ENTERIDLE to the owner, MLF_NOKICKIDLE suppresses the idle hook.
+    // Returns the EndModalLoop result; on WM_QUIT the quit is posted again and -1 returned.
+    int RunModalLoop(DWORD flags = 0);
+    // Ends the modal loop with `result` (effective after the message being handled).
+    void EndModalLoop(int result);
+    // The modal loop's "continue?" test: true until EndModalLoop.
+    virtual bool ContinueModal();
+    bool IsInModalLoop() const { return m_inModalLoop; }
+
+private:
+    friend class CWindowManager;
+    HWND m_hwnd = 0;
+    bool m_continueModal = false;
+    bool m_inModalLoop = false;
+    int m_modalResult = -1;
+};
+
+}  // namespace platform
