@@ -96,6 +96,9 @@ FsResult<std::vector<FileEntry>> FindFiles(WStringView searchPath)
         if (host == "." || host == ".." || host.starts_with(fsinternal::kTempPrefix)) {
             continue;
         }
+        if (folder.value.IsRoot() && host == fsinternal::kPlatformStateFolder) {
+            continue;
+        }
         FileEntry entry;
         unsigned mode = 0;
         if (!fsinternal::ReadEntry(listFd, host, entry, &mode)) {

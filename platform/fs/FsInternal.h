@@ -15,6 +15,9 @@
 namespace platform::fsinternal {
 
 inline constexpr std::string_view kTempPrefix = ".~bw";
+// The folder at the top of the root where the platform keeps its own state (registry, clock
+// offset, named events); it is not part of the panel's storage and is never listed.
+inline constexpr std::string_view kPlatformStateFolder = ".system";
 
 FsFault AskFault(FsStep step, WStringView panelPath);
 

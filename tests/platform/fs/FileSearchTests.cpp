@@ -1,4 +1,5 @@
 #include "platform/fs/FileSearch.h"
+#include "platform/fs/Files.h"
 #include "platform/text/Encoding.h"
 #include "support/TempRoot.h"
 
@@ -66,6 +67,18 @@ TEST_F(FileSearchTest, MatchesWithoutCaseAndSortsByFoldedName)
     EXPECT_FALSE(entries[4].isFolder);
     EXPECT_EQ(entries[4].size, 5u);
     EXPECT_EQ(FindFiles(u"\\*").value.size(), 1u);  // the root itself can be searched
+}
+
+TEST_F(FileSearchTest, NeverListsThePlatformStateFolderAtTheRoot)
+{
+    ASSERT_EQ(CreateFolderWithParents(u"\\.system"), ERROR_SUCCESS);
+    ASSERT_EQ(CreateFolderWithParents(u"\\Temp\\.system"), ERROR_SUCCESS);
+    const auto top = FindFiles(u"\\*.*");
+    ASSERT_TRUE(top);
+    for (const FileEntry& e : top.value) {
+        EXPECT_NE(e.name, u".system");
+    }
+    EXPECT_EQ(Names(FindFiles(u"\\Temp\\*").value), std::vector<WString>{u".system"});
 }
 
 TEST_F(FileSearchTest, RefusesMissingFoldersAndBadPatterns)
