@@ -210,6 +210,52 @@ TEST_F(LinkEngine, WithoutIndicatorNothingIsPosted)
     EXPECT_EQ(m_log.timeouts, std::vector<std::string>{"SBUTTON:1"});
 }
 
+// The main program's own rows: "SBUTTON" (warning 100 ms, time-out 5000 ms) answered after
+// 300 ms, "RINK" (100 / 100 ms, no error callback) never answered, and a foreign answer while
+// "RSINFO" waits.
+TEST(LinkEngineCatalogue, RowsOfTheMainTableDriveIndicatorAndLog)
+{
+    FakeClock clock(FakeClock::kNearWrap);
+    RecordingTransport transport;
+    RecordingBusy busy;
+    RecordingLog log;
+    LinkOptions options;
+    options.busy = &busy;
+    options.log = &log;
+    options.clock = &clock;
+    CLinkEngine engine(options, transport);
+    engine.Begin();
+    auto receive = [&](std::string_view bytes) {
+        engine.HandleBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    };
+
+    ASSERT_TRUE(engine.Queue("SBUTTON:1"));
+    engine.Service();
+    clock.Advance(100);
+    engine.Service();
+    EXPECT_EQ(busy.posts, std::vector<int>{1});
+    clock.Advance(200);
+    engine.Service();
+    receive(Frame("sbutton:0"));
+    EXPECT_EQ(busy.posts, (std::vector<int>{1, 0}));
+
+    ASSERT_TRUE(engine.Queue("RINK:0"));
+    engine.Service();
+    clock.Advance(101);
+    engine.Service();
+    EXPECT_EQ(engine.InFlight().State(), RequestState::Free);
+    EXPECT_EQ(busy.posts.size(), 2u);
+
+    ASSERT_TRUE(engine.Queue("RSINFO"));
+    engine.Service();
+    receive(Frame("sbutton:0"));
+    EXPECT_EQ(engine.InFlight().State(), RequestState::Awaiting);
+    clock.Advance(1001);
+    engine.Service();
+    EXPECT_EQ(log.timeouts, std::vector<std::string>{"RSINFO"});
+    EXPECT_EQ(transport.Take(), (std::vector<std::string>{Frame("SBUTTON:1"), Frame("RINK:0"), Frame("RSINFO")}));
+}
+
 TEST_F(LinkEngine, CounterWrapDoesNotEndRequestsEarly)
 {
     ASSERT_TRUE(m_engine.Queue("SBUTTON:1"));
