@@ -195,7 +195,10 @@ TEST_F(SettingsWorkersTest, ExportResultsByModeAndTarget)
         EXPECT_EQ(root.Exists(c.stickIndex == 1 ? u"\\Festplatte2\\Updates\\Setting.zip" : u"\\Festplatte\\Updates\\Setting.zip"),
                   c.result == 3)
             << c.what;
-        EXPECT_FALSE(root.Exists(u"\\Festplatte")  && !c.stickPresent) << c.what;
+        // A stick that is gone is not made up by the export.
+        if (!c.stickPresent) {
+            EXPECT_FALSE(root.Exists(u"\\Festplatte")) << c.what;
+        }
         EXPECT_FALSE(root.Exists(u"\\Temp\\Setting.zip")) << c.what;
         EXPECT_FALSE(root.Exists(u"\\Temp\\Info.txt")) << c.what;
     }
