@@ -32,9 +32,10 @@ public:
     void AddInt(std::string_view name, std::int32_t value);
     void AddUInt(std::string_view name, std::uint32_t value);
     void AddLong(std::string_view name, std::int32_t value);
-    // A text is stored as UTF-16LE without terminator; an empty text adds nothing.
+    // A text is stored as UTF-16LE without terminator; an empty text adds nothing. Texts and
+    // bytes are copied, so the caller's data need not outlive the builder.
     void AddText(std::string_view name, WStringView text);
-    // Raw bytes, stored unchanged; a length of 0 adds nothing. The bytes are copied.
+    // Raw bytes, stored unchanged; a length of 0 adds nothing.
     void AddBytes(std::string_view name, const void* data, std::size_t length);
 
     // The number of entries added so far.
