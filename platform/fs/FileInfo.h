@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/time/Calendar.h"
+
 // What the system reads about a file or folder: name, kind, size, attributes and the three file
 // times, as the panel's FILETIME (100-nanosecond intervals since 1 January 1601, UTC).
 
@@ -20,19 +22,8 @@ struct FileTime {
     friend auto operator<=>(const FileTime&, const FileTime&) = default;
 };
 
-// Calendar fields of a file time, in UTC (the fields of the panel's SYSTEMTIME).
-struct FileTimeFields {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0;      // 1..12
-    std::uint16_t dayOfWeek = 0;  // 0 = Sunday
-    std::uint16_t day = 0;        // 1..31
-    std::uint16_t hour = 0;
-    std::uint16_t minute = 0;
-    std::uint16_t second = 0;
-    std::uint16_t milliseconds = 0;
-
-    friend bool operator==(const FileTimeFields&, const FileTimeFields&) = default;
-};
+// Calendar fields of a file time, in UTC.
+using FileTimeFields = CalendarTime;
 
 FileTime FileTimeFromUnix(std::timespec time);
 std::timespec UnixFromFileTime(FileTime time);

@@ -5,21 +5,14 @@
 // storage root). Every elapsed-time comparison is a signed difference of ticks, so the 49.7-day
 // wrap is harmless. Tests replace the clock with SetClock.
 
+#include "platform/time/Calendar.h"
+
 #include <cstdint>
 
 namespace platform {
 
-// The fields of the panel's SYSTEMTIME.
-struct LocalTime {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0;      // 1..12
-    std::uint16_t dayOfWeek = 0;  // 0 = Sunday
-    std::uint16_t day = 0;        // 1..31
-    std::uint16_t hour = 0;
-    std::uint16_t minute = 0;
-    std::uint16_t second = 0;
-    std::uint16_t milliseconds = 0;
-};
+// Local time in the fields of the panel's SYSTEMTIME.
+using LocalTime = CalendarTime;
 
 class IClock {
 public:
@@ -42,13 +35,8 @@ inline LocalTime GetLocalTime() { return Clock().Now(); }
 // survives a restart; the host clock is never changed.
 [[nodiscard]] inline bool SetLocalTime(const LocalTime& time) { return Clock().SetLocalTime(time); }
 
-// Whether the fields are a date from 1601 to 30827 with a valid day of its month, and a time of
-// day with milliseconds below 1000 (the day of the week is not checked).
-bool IsValidLocalTime(const LocalTime& time);
-// Milliseconds since 1970-01-01 00:00 of a valid date and time, counted without time zones.
-std::int64_t ToMilliseconds(const LocalTime& time);
-// The date and time (with its day of the week) of such a count.
-LocalTime FromMilliseconds(std::int64_t milliseconds);
+// Whether the fields are a valid date and time (see IsValidCalendarTime).
+inline bool IsValidLocalTime(const LocalTime& time) { return IsValidCalendarTime(time); }
 // Milliseconds from `earlier` to `later`, correct across the 32-bit wrap.
 constexpr std::int32_t TickDiff(std::uint32_t later, std::uint32_t earlier)
 {
