@@ -56,7 +56,7 @@ constexpr std::array<ScanCommand, 114> kRows = {{
     {"RSENSOR", "", nullptr, "rsensor", "#######", OnRSensorAnswer, kDefault, 100, 1000, 0},
     {"RSHCNT", "", nullptr, "rshcnt", "##", OnRShCntAnswer, kDefault, 100, 1000, 0},
     {"RSINFO", "", nullptr, "rsinfo", "#TTT", OnRSInfoAnswer, kDefault, 100, 1000, 0},
-    {"RSTAINF", "", nullptr, "rstainf", "##", OnRStaInfAnswer, nullptr, 100, 100, 0},
+    {"RSTAINF", "", nullptr, "rstainf", "##", OnRStaInfAnswer, OnRStaInfError, 100, 100, 0},
     {"RSTYP", "", nullptr, "rstyp", "##", OnRSTypAnswer, kDefault, 100, 1000, 0},
     {"RSXLEN", "", nullptr, "rsxlen", "###", OnRSxLenAnswer, kDefault, 100, 1000, 0},
     {"RTMC", "", nullptr, "rtmc", "##", OnRTmcAnswer, kDefault, 100, 1000, 0},

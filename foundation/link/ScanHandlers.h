@@ -83,6 +83,8 @@ void OnImgAvailError(const ScanFailure& failure);
 void OnImgGetError(const ScanFailure& failure);
 void OnPwrDwnError(const ScanFailure& failure);
 void OnRScnStaError(const ScanFailure& failure);
+// The end of the start-up exchange when "RSTAINF" times out or its answer cannot be read.
+void OnRStaInfError(const ScanFailure& failure);
 void OnTmcTextError(const ScanFailure& failure);
 void OnTmsTextError(const ScanFailure& failure);
 void OnWCalRmError(const ScanFailure& failure);

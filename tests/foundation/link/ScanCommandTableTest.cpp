@@ -69,7 +69,7 @@ const ExpectedRow kExpected[] = {
     {"RSENSOR", "", "#######", 100, 1000, 0, false, true, 'D'},
     {"RSHCNT", "", "##", 100, 1000, 0, false, true, 'D'},
     {"RSINFO", "", "#TTT", 100, 1000, 0, false, true, 'D'},
-    {"RSTAINF", "", "##", 100, 100, 0, false, true, 'N'},
+    {"RSTAINF", "", "##", 100, 100, 0, false, true, 'O'},
     {"RSTYP", "", "##", 100, 1000, 0, false, true, 'D'},
     {"RSXLEN", "", "###", 100, 1000, 0, false, true, 'D'},
     {"RTMC", "", "##", 100, 1000, 0, false, true, 'D'},

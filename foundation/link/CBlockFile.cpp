@@ -1,0 +1,59 @@
+#include "foundation/link/CBlockFile.h"
+
+#include "platform/fs/PathResolver.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool CBlockFile::Open(WStringView path, Mode mode)
+{
+    m_fd.Reset();
+    auto resolved = platform::ResolveInExistingFolder(path);
+    if (!resolved.Ok() || resolved.value.IsRoot() || resolved.value.IsFolder()) {
+        return false;
+    }
+    const int flags = O_CLOEXEC | O_NOFOLLOW | (mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT));
+    const int fd = ::openat(resolved.value.parent.Get(), resolved.value.Name().c_str(), flags, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    m_fd.Reset(fd);
+    return true;
+}
+
+std::int64_t CBlockFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out)
+{
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(m_fd.Get(), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool CBlockFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(m_fd.Get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}

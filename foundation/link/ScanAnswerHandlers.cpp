@@ -1,0 +1,357 @@
+// The handlers of the scanner's answers to the panel's requests, the chained listings in which
+// every answer asks for the next entry, and the rows' own error callbacks. The image-transfer
+// answers are in ScanTransferHandlers.cpp.
+
+#include "foundation/link/CAnswerText.h"
+#include "foundation/link/ScanHandlerSupport.h"
+#include "foundation/link/ScanHandlers.h"
+
+#include <cstdint>
+#include <limits>
+
+using namespace scanhandlers;
+
+namespace {
+
+// A listing closes after this many entries, counted from the first answer of the chain, so a
+// peer that repeats a number cannot keep the panel asking for ever.
+constexpr std::int32_t kMaxListingEntries = 4096;
+
+// The line that closes a diagnostic listing: the character 0xB6, then "Finished".
+constexpr WStringView kDiagnosticsFinished = u"\u00B6Finished";
+
+enum class Listing : std::size_t { Hardware = 0, ComponentTests = 1, ScanTests = 2 };
+
+std::atomic<std::int32_t>& EntriesOf(IScanHost& host, Listing listing)
+{
+    return host.Values().words.listingEntries[static_cast<std::size_t>(listing)];
+}
+
+// Appends the element with the empty name that tells the page the listing is over.
+void CloseListing(IScanHost& host, Listing listing)
+{
+    EntriesOf(host, listing).store(0);
+    switch (listing) {
+    case Listing::Hardware: host.Values().hardwareConfig.Append(CHardwareConfigItem{}); break;
+    case Listing::ComponentTests: host.Values().componentTestNames.Append(CTestText{}); break;
+    case Listing::ScanTests: host.Values().scanTestNames.Append(CTestText{}); break;
+    }
+}
+
+// After an entry with a name: whether the listing may ask for the next one; when it has reached
+// its limit it is closed instead.
+bool MayContinue(IScanHost& host, Listing listing)
+{
+    if (EntriesOf(host, listing).fetch_add(1) + 1 < kMaxListingEntries) {
+        return true;
+    }
+    CloseListing(host, listing);
+    return false;
+}
+
+HandlerResult AskNext(const ScanCall& call, std::string_view prefix, std::int64_t number)
+{
+    CAnswerText text(call.buffer);
+    text.Add(prefix).AddNumber(number);
+    return text.FollowUp();
+}
+
+// "tmctext" and "tmstext": result, number, name.
+HandlerResult TestNameAnswer(const ScanCall& call, Listing listing, std::string_view prefix)
+{
+    return AnswerWithHost(call, [&](IScanHost& host, const ScanCall& c) {
+        if (!ResultIsZeroText(c)) {
+            CloseListing(host, listing);
+            return HandlerResult::Success();
+        }
+        CTestText entry{Number(c, 2), Text(c, 3)};
+        const bool last = entry.name.empty();
+        if (last) {
+            EntriesOf(host, listing).store(0);
+        }
+        (listing == Listing::ComponentTests ? host.Values().componentTestNames : host.Values().scanTestNames)
+            .Append(std::move(entry));
+        if (last || !MayContinue(host, listing)) {
+            return HandlerResult::Success();
+        }
+        return AskNext(c, prefix, static_cast<std::int64_t>(Number(c, 2)) + 1);
+    });
+}
+
+template <class Store>
+HandlerResult Stored(const ScanCall& call, Store store)
+{
+    return AnswerWithHost(call, [&](IScanHost& host, const ScanCall& c) {
+        store(host.Values(), c);
+        return HandlerResult::Success();
+    });
+}
+
+template <std::size_t N>
+std::array<std::int32_t, N> Fields(const ScanCall& call, const std::array<std::size_t, N>& fields)
+{
+    std::array<std::int32_t, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = fields[i] == 0 ? 0 : Number(call, fields[i]);
+    }
+    return out;
+}
+
+// The callbacks that store -1 into an int-like value and, on a time-out, log event 70.
+template <class Store>
+void FailWith(const ScanFailure& failure, Store store)
+{
+    if (IScanHost* host = HostOf(failure.context)) {
+        store(host->Values());
+    }
+    DefaultScanErrorCallback(failure);
+}
+
+void CloseOnError(const ScanFailure& failure, Listing listing)
+{
+    if (IScanHost* host = HostOf(failure.context)) {
+        CloseListing(*host, listing);
+    }
+}
+
+}  // namespace
+
+HandlerResult OnCheckIdAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.identifierCheck.Set(Number(c, 2)); });
+}
+
+HandlerResult OnFSensorAnswer(const ScanCall& call)
+{
+    // Field 0 stands for a sensor that this answer does not carry.
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.feederSensors.Set(CFeederSensors{Fields<10>(c, {4, 0, 3, 0, 2, 5, 6, 7, 8, 0})});
+    });
+}
+
+HandlerResult OnFSensor5Answer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.feederSensors.Set(CFeederSensors{Fields<10>(c, {6, 5, 4, 3, 2, 8, 9, 10, 11, 7})});
+    });
+}
+
+HandlerResult OnLifeCntAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.lifeCounters.Set(CLifeCounters{Fields<2>(c, {2, 3})}); });
+}
+
+HandlerResult OnPwrDwnAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.powerDownAnswer.Set(Number(c, 1)); });
+}
+
+HandlerResult OnRDpmAnswer(const ScanCall& call)
+{
+    return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
+        if (IsReady(host)) {
+            host.Values().speedReport.Set(CSpeedReport{Fields<2>(c, {2, 3})});
+        }
+        return HandlerResult::Success();
+    });
+}
+
+HandlerResult OnRInkAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.inkCounters.Append(CInkCounters{Fields<2>(c, {2, 3})}); });
+}
+
+HandlerResult OnRMotVerAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.motorVersionReport.Set(Number(c, 2)); });
+}
+
+HandlerResult OnRPOffsetAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.paperOffsets.Set(CPaperOffsets{Fields<7>(c, {2, 3, 4, 5, 6, 7, 8})});
+    });
+}
+
+HandlerResult OnRScnStaAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.startupState.Set(Number(c, 2)); });
+}
+
+HandlerResult OnRSensorAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.rearSensors.Set(CRearSensors{Fields<6>(c, {2, 3, 4, 5, 7, 6})});
+    });
+}
+
+HandlerResult OnRShCntAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.headCount.Set(Number(c, 2)); });
+}
+
+HandlerResult OnRSInfoAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.scannerInfo.Set(CScannerInfo{{Text(c, 2), Text(c, 3), Text(c, 4)}});
+    });
+}
+
+HandlerResult OnRStaInfAnswer(const ScanCall& call)
+{
+    // The last answer of the start-up exchange: the main window may now make the link ready.
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.clipDetection.Set(Number(c, 2));
+        v.startupExchangeEnd.Set(1);
+    });
+}
+
+HandlerResult OnRSTypAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.words.featureBits.store(Number(c, 2)); });
+}
+
+HandlerResult OnRSxLenAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.lengthLimits.Set(CLengthLimits{Fields<2>(c, {2, 3})}); });
+}
+
+HandlerResult OnRTmcAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        if (ResultIsZeroText(c)) {
+            v.componentTestState.Set(Number(c, 2));
+        }
+    });
+}
+
+HandlerResult OnRTmsAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        if (ResultIsZeroText(c)) {
+            v.scanTestState.Set(Number(c, 2));
+        }
+    });
+}
+
+HandlerResult OnSortAnswer(const ScanCall& call)
+{
+    return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
+        if (IsReady(host) && Number(c, 1) == 0) {
+            host.PostToMainWindow(ScanNotifyId::SortStarted, 0);
+        }
+        return HandlerResult::Success();
+    });
+}
+
+HandlerResult OnWCalRmAnswer(const ScanCall& call)
+{
+    return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
+        if (IsReady(host) && ResultIsZeroText(c)) {
+            host.Values().whiteCalAnswer.Set(CWhiteCalAnswer{Number(c, 2)});
+        }
+        return HandlerResult::Success();
+    });
+}
+
+HandlerResult OnHwcTextAnswer(const ScanCall& call)
+{
+    // Result, identifier (the entry number), value, minimum, default, maximum, name.
+    return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
+        if (!ResultIsZeroText(c)) {
+            CloseListing(host, Listing::Hardware);
+            return HandlerResult::Success();
+        }
+        CHardwareConfigItem item;
+        item.identifier = Number(c, 2);
+        item.value = Number(c, 3);
+        item.minimum = Number(c, 4);
+        item.defaultValue = Number(c, 5);
+        item.maximum = Number(c, 6);
+        item.name = Text(c, 7);
+        const bool last = item.name.empty();
+        if (last) {
+            EntriesOf(host, Listing::Hardware).store(0);
+        }
+        host.Values().hardwareConfig.Append(std::move(item));
+        if (last || !MayContinue(host, Listing::Hardware)) {
+            return HandlerResult::Success();
+        }
+        return AskNext(c, "HWCTEXT:", static_cast<std::int64_t>(Number(c, 2)) + 1);
+    });
+}
+
+HandlerResult OnTmcTextAnswer(const ScanCall& call)
+{
+    return TestNameAnswer(call, Listing::ComponentTests, "TMCTEXT:");
+}
+
+HandlerResult OnTmsTextAnswer(const ScanCall& call)
+{
+    return TestNameAnswer(call, Listing::ScanTests, "TMSTEXT:");
+}
+
+HandlerResult OnRDiagAnswer(const ScanCall& call)
+{
+    // Result and a line. The sender sets the line number value to 1 before it asks for line 0,
+    // so the value counts the answers of the listing.
+    return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
+        AnswerValues& values = host.Values();
+        if (!ResultIsZeroText(c) || c.message.Field(2).empty()) {
+            values.diagnosticLines.Append(WString(kDiagnosticsFinished));
+            return HandlerResult::Success();
+        }
+        std::int32_t line = 0;
+        values.diagLineNumber.Update([&line](std::int32_t& number) {
+            line = number;
+            if (number < std::numeric_limits<std::int32_t>::max()) {
+                ++number;
+            }
+            return false;
+        });
+        values.diagnosticLines.Append(Text(c, 2));
+        if (line >= kMaxListingEntries) {
+            values.diagnosticLines.Append(WString(kDiagnosticsFinished));
+            return HandlerResult::Success();
+        }
+        return AskNext(c, "RDIAG:", line);
+    });
+}
+
+void OnHwcTextError(const ScanFailure& failure)
+{
+    CloseOnError(failure, Listing::Hardware);
+}
+
+void OnTmcTextError(const ScanFailure& failure)
+{
+    CloseOnError(failure, Listing::ComponentTests);
+}
+
+void OnTmsTextError(const ScanFailure& failure)
+{
+    CloseOnError(failure, Listing::ScanTests);
+}
+
+void OnPwrDwnError(const ScanFailure& failure)
+{
+    FailWith(failure, [](AnswerValues& v) { v.powerDownAnswer.Set(-1); });
+}
+
+void OnRScnStaError(const ScanFailure& failure)
+{
+    FailWith(failure, [](AnswerValues& v) { v.startupState.Set(-1); });
+}
+
+void OnWCalRmError(const ScanFailure& failure)
+{
+    FailWith(failure, [](AnswerValues& v) { v.whiteCalAnswer.Set(CWhiteCalAnswer{-1}); });
+}
+
+void OnRStaInfError(const ScanFailure& failure)
+{
+    // The start-up exchange has ended without this answer; nothing is logged for this request.
+    if (IScanHost* host = HostOf(failure.context)) {
+        host->Values().startupExchangeEnd.Set(-1);
+    }
+}
