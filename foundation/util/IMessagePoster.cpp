@@ -1,5 +1,7 @@
 #include "foundation/util/IMessagePoster.h"
 
+#include "platform/ui/WindowApi.h"
+
 #include <atomic>
 
 namespace {
@@ -8,12 +10,7 @@ class CPlatformPoster final : public IMessagePoster {
 public:
     bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        // The platform's window table is not part of this build yet: nothing receives the post.
-        (void)window;
-        (void)message;
-        (void)wParam;
-        (void)lParam;
-        return false;
+        return platform::PostMessage(window, message, wParam, lParam);
     }
 };
 

@@ -36,6 +36,7 @@ public:
         {
             std::lock_guard lock(m_lock);
             m_posts.push_back({window, message, wParam, lParam});
+            m_times.push_back(std::chrono::steady_clock::now());
         }
         m_changed.notify_all();
         return true;
@@ -60,10 +61,17 @@ public:
                 out.push_back(p);
         return out;
     }
+    // When each post arrived, in the order of Posts().
+    std::vector<std::chrono::steady_clock::time_point> PostTimes() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_times;
+    }
     void Clear()
     {
         std::lock_guard lock(m_lock);
         m_posts.clear();
+        m_times.clear();
     }
 
     // True once at least `count` messages have been posted; false after `timeout`.
@@ -77,6 +85,7 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     std::vector<PostedMessage> m_posts;
+    std::vector<std::chrono::steady_clock::time_point> m_times;
 };
 
 }  // namespace testsupport
