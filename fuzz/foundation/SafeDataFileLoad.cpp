@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -46,8 +47,15 @@ protected:
 
 bool SetUpRoot()
 {
-    char folder[] = "/tmp/bw-fuzz-safedata-XXXXXX";
-    if (mkdtemp(folder) == nullptr || !platform::SetStorageRoot(folder))
+    static char folder[] = "/tmp/bw-fuzz-safedata-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return false;
+    // The temporary root goes when the fuzzer ends.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    if (!platform::SetStorageRoot(folder))
         return false;
     return platform::CreateFolderWithParents(u"\\Data") == platform::ERROR_SUCCESS;
 }

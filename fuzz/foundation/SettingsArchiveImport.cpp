@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 
 namespace {
@@ -19,8 +20,15 @@ const WString kArchive = u"\\Temp\\SettingImport.zip";
 
 bool SetUpRoot()
 {
-    char folder[] = "/tmp/bw-fuzz-import-XXXXXX";
-    if (mkdtemp(folder) == nullptr || !platform::SetStorageRoot(folder))
+    static char folder[] = "/tmp/bw-fuzz-import-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return false;
+    // The temporary root goes when the fuzzer ends.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    if (!platform::SetStorageRoot(folder))
         return false;
     CFolderTable::Instance().SetFromModulePath(u"\\NandFlash\\Brindlewick\\Brindlewick.exe");
     return platform::CreateFolderWithParents(u"\\Temp") == platform::ERROR_SUCCESS;
