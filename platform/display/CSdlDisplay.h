@@ -1,0 +1,62 @@
+#pragma once
+
+// The SDL2 display back-end: a 640 x 480 window (scaled by a whole factor on a larger screen, or
+// fullscreen on request) showing the framebuffer through a texture in the framebuffer's own pixel
+// format, with the cursor hidden. Mouse and finger are touches (the left button or the first
+// finger); the keys of SdlKeyMap.h arrive as virtual keys. With SDL_VIDEODRIVER=kmsdrm the
+// window is the whole panel, without a desktop.
+//
+// SDL runs on a thread of its own, which waits for SDL's events without polling, presents
+// changed parts of the framebuffer when asked and hands input to the window system; the
+// user-interface thread waits on an event of its own. So drawing on the screen from any thread
+// (or with no message loop at all) reaches the display.
+
+#include "platform/sync/CEvent.h"
+#include "platform/ui/IDisplayBackend.h"
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+class CSdlDisplay final : public IDisplayBackend {
+public:
+    struct Options {
+        bool fullscreen = false;
+    };
+
+    // Opens the window; nullptr, with the reason in `error`, when there is no usable display.
+    static std::unique_ptr<CSdlDisplay> Open(const Options& options, std::string& error);
+    ~CSdlDisplay() override;
+
+    void Attach(CScreen* screen, IInputSink* input) override;
+    void WaitForEvents(std::int32_t timeoutMs) override;
+    void Wake() override;
+    void Present(const RECT& dirty) override;
+    bool IsTouchHeld() const override { return m_touchHeld.load(); }
+
+private:
+    struct Sdl;
+    CSdlDisplay();
+    void Run(Options options, std::promise<std::string>* started);
+    void Deliver(const InputEvent& event);
+    void PresentNow(RECT area);
+
+    std::unique_ptr<Sdl> m_sdl;
+    std::thread m_thread;
+    CEvent m_wake{EventReset::Auto};
+    std::atomic<bool> m_touchHeld{false};
+    std::mutex m_mutex;  // guards the attachment and the pending area
+    CScreen* m_screen = nullptr;
+    IInputSink* m_input = nullptr;
+    RECT m_pending{};
+    bool m_presentQueued = false;
+    std::uint32_t m_presentEvent = 0;
+    std::uint32_t m_stopEvent = 0;
+};
+
+}  // namespace platform
