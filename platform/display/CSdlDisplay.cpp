@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -21,6 +22,9 @@ struct CSdlDisplay::Sdl {
 };
 
 namespace {
+
+// How often the display thread looks for input with drivers that cannot wait for it.
+constexpr std::int32_t kInputPollMs = 16;
 
 POINT ClampToScreen(int x, int y)
 {
@@ -48,12 +52,19 @@ std::unique_ptr<CSdlDisplay> CSdlDisplay::Open(const Options& options, std::stri
 CSdlDisplay::~CSdlDisplay()
 {
     if (m_thread.joinable()) {
-        SDL_Event stop{};
-        stop.type = m_stopEvent;
-        // A full queue drops the event; the thread is then asked again until it ends.
-        while (SDL_PushEvent(&stop) < 0)
-            SDL_Delay(1);
+        m_stop.store(true);
+        WakeDisplayThread();
         m_thread.join();
+    }
+}
+
+void CSdlDisplay::WakeDisplayThread()
+{
+    (void)m_threadWake.Set();
+    if (m_blockingWait.load()) {
+        SDL_Event e{};
+        e.type = m_wakeEvent;
+        SDL_PushEvent(&e);  // a full queue has events that end the wait anyway
     }
 }
 
@@ -82,7 +93,7 @@ void CSdlDisplay::Run(Options options, std::promise<std::string>* started)
         sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_BGR555, SDL_TEXTUREACCESS_STREAMING,
                                         CScreen::kWidth, CScreen::kHeight);
     }
-    const Uint32 events = SDL_RegisterEvents(2);
+    const Uint32 events = SDL_RegisterEvents(1);
     if (sdl.texture == nullptr || events == Uint32(-1)) {
         std::string error = std::string("SDL: ") + SDL_GetError();
         if (sdl.renderer != nullptr)
@@ -93,70 +104,87 @@ void CSdlDisplay::Run(Options options, std::promise<std::string>* started)
         started->set_value(error);
         return;
     }
-    m_presentEvent = events;
-    m_stopEvent = events + 1;
+    m_wakeEvent = events;
+    // Drivers that wait for their input without polling let SDL block; with the others (the
+    // panel's kmsdrm among them) SDL's own wait would poll every millisecond, so the thread looks
+    // for input at a calm rate instead and is woken at once for presenting.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_blockingWait.store(driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0));
     SDL_ShowCursor(SDL_DISABLE);
     started->set_value(std::string());
 
-    bool running = true;
-    while (running) {
+    while (!m_stop.load()) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e) == 0)
-            continue;
-        if (e.type == m_stopEvent) {
-            running = false;
-        } else if (e.type == m_presentEvent) {
-            RECT area;
-            {
-                std::lock_guard lock(m_mutex);
-                area = m_pending;
-                m_pending = RECT{};
-                m_presentQueued = false;
-            }
-            PresentNow(area);
-        } else if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                PresentNow(RECT{0, 0, CScreen::kWidth, CScreen::kHeight});
-        } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                Deliver(InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchUp,
-                                   ClampToScreen(e.button.x, e.button.y)});
-        } else if (e.type == SDL_MOUSEMOTION) {
-            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                Deliver(InputEvent{InputEvent::Kind::TouchMove, ClampToScreen(e.motion.x, e.motion.y)});
-        } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
-            // The first finger is the touch; others are ignored while it is down.
-            if (e.type == SDL_FINGERDOWN && !sdl.fingerDown) {
-                sdl.finger = e.tfinger.fingerId;
-                sdl.fingerDown = true;
-            } else if (!sdl.fingerDown || e.tfinger.fingerId != sdl.finger) {
-                continue;
-            }
-            int width = 0;
-            int height = 0;
-            SDL_GetWindowSize(sdl.window, &width, &height);
-            float x = 0;
-            float y = 0;
-            SDL_RenderWindowToLogical(sdl.renderer, int(e.tfinger.x * float(width)), int(e.tfinger.y * float(height)), &x, &y);
-            InputEvent::Kind kind = InputEvent::Kind::TouchMove;
-            if (e.type == SDL_FINGERDOWN)
-                kind = InputEvent::Kind::TouchDown;
-            else if (e.type == SDL_FINGERUP) {
-                kind = InputEvent::Kind::TouchUp;
-                sdl.fingerDown = false;
-            }
-            Deliver(InputEvent{kind, ClampToScreen(int(x), int(y))});
-        } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-            const UINT vk = VirtualKeyFromSdlKey(e.key.keysym.sym);
-            if (vk != 0)
-                Deliver(InputEvent{e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, POINT{},
-                                   vk, (e.key.keysym.mod & KMOD_ALT) != 0, e.key.repeat != 0});
+        bool have = false;
+        if (m_blockingWait.load()) {
+            have = SDL_WaitEvent(&e) != 0;
+        } else {
+            have = SDL_PollEvent(&e) != 0;
+            if (!have)
+                (void)m_threadWake.Wait(kInputPollMs);
         }
+        if (have)
+            Handle(e);
+        RECT area;
+        bool present = false;
+        {
+            std::lock_guard lock(m_mutex);
+            present = m_presentQueued;
+            area = m_pending;
+            m_pending = RECT{};
+            m_presentQueued = false;
+        }
+        if (present)
+            PresentNow(area);
     }
     SDL_DestroyTexture(sdl.texture);
     SDL_DestroyRenderer(sdl.renderer);
     SDL_DestroyWindow(sdl.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Hands one event of SDL to the window system (the thread's own wake-up event matches nothing).
+void CSdlDisplay::Handle(const SDL_Event& e)
+{
+    Sdl& sdl = *m_sdl;
+    if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            PresentNow(RECT{0, 0, CScreen::kWidth, CScreen::kHeight});
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            Deliver(InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchUp,
+                               ClampToScreen(e.button.x, e.button.y)});
+    } else if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+            Deliver(InputEvent{InputEvent::Kind::TouchMove, ClampToScreen(e.motion.x, e.motion.y)});
+    } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
+        // The first finger is the touch; others are ignored while it is down.
+        if (e.type == SDL_FINGERDOWN && !sdl.fingerDown) {
+            sdl.finger = e.tfinger.fingerId;
+            sdl.fingerDown = true;
+        } else if (!sdl.fingerDown || e.tfinger.fingerId != sdl.finger) {
+            return;
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(sdl.window, &width, &height);
+        float x = 0;
+        float y = 0;
+        SDL_RenderWindowToLogical(sdl.renderer, int(e.tfinger.x * float(width)), int(e.tfinger.y * float(height)), &x, &y);
+        InputEvent::Kind kind = InputEvent::Kind::TouchMove;
+        if (e.type == SDL_FINGERDOWN)
+            kind = InputEvent::Kind::TouchDown;
+        else if (e.type == SDL_FINGERUP) {
+            kind = InputEvent::Kind::TouchUp;
+            sdl.fingerDown = false;
+        }
+        Deliver(InputEvent{kind, ClampToScreen(int(x), int(y))});
+    } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const UINT vk = VirtualKeyFromSdlKey(e.key.keysym.sym);
+        if (vk != 0)
+            Deliver(InputEvent{e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, POINT{},
+                               vk, (e.key.keysym.mod & KMOD_ALT) != 0, e.key.repeat != 0});
+    }
 }
 
 void CSdlDisplay::PresentNow(RECT area)
@@ -206,10 +234,8 @@ void CSdlDisplay::Present(const RECT& dirty)
     m_pending = UnionRect(m_pending, dirty);
     if (m_presentQueued)
         return;
-    SDL_Event e{};
-    e.type = m_presentEvent;
-    // When SDL's queue is full the area stays pending and goes with the next present.
-    m_presentQueued = SDL_PushEvent(&e) > 0;
+    m_presentQueued = true;
+    WakeDisplayThread();
 }
 
 void CSdlDisplay::Deliver(const InputEvent& event)

@@ -6,10 +6,11 @@
 // finger); the keys of SdlKeyMap.h arrive as virtual keys. With SDL_VIDEODRIVER=kmsdrm the
 // window is the whole panel, without a desktop.
 //
-// SDL runs on a thread of its own, which waits for SDL's events without polling, presents
-// changed parts of the framebuffer when asked and hands input to the window system; the
-// user-interface thread waits on an event of its own. So drawing on the screen from any thread
-// (or with no message loop at all) reaches the display.
+// SDL runs on a thread of its own, which waits for SDL's events, presents changed parts of the
+// framebuffer when asked and hands input to the window system; the user-interface thread waits
+// on an event of its own. So drawing on the screen from any thread (or with no message loop at
+// all) reaches the display. Where SDL can block for input (x11, wayland) the idle thread sleeps;
+// with the other drivers it looks for input 60 times a second.
 
 #include "platform/sync/CEvent.h"
 #include "platform/ui/IDisplayBackend.h"
@@ -20,6 +21,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+union SDL_Event;
 
 namespace platform {
 
@@ -43,20 +46,24 @@ private:
     struct Sdl;
     CSdlDisplay();
     void Run(Options options, std::promise<std::string>* started);
+    void Handle(const ::SDL_Event& e);
+    void WakeDisplayThread();
     void Deliver(const InputEvent& event);
     void PresentNow(RECT area);
 
     std::unique_ptr<Sdl> m_sdl;
     std::thread m_thread;
-    CEvent m_wake{EventReset::Auto};
+    CEvent m_wake{EventReset::Auto};        // the user-interface thread's wait
+    CEvent m_threadWake{EventReset::Auto};  // the display thread's wait
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_blockingWait{false};
     std::atomic<bool> m_touchHeld{false};
     std::mutex m_mutex;  // guards the attachment and the pending area
     CScreen* m_screen = nullptr;
     IInputSink* m_input = nullptr;
     RECT m_pending{};
     bool m_presentQueued = false;
-    std::uint32_t m_presentEvent = 0;
-    std::uint32_t m_stopEvent = 0;
+    std::uint32_t m_wakeEvent = 0;
 };
 
 }  // namespace platform
