@@ -24,6 +24,7 @@
 namespace handlertest {
 
 struct FakeImage final : IScreenImage {
+    FakeImage(int w = 0, int h = 0, bool m = false) : width(w), height(h), mask(m) {}
     int width = 0;
     int height = 0;
     bool mask = false;
