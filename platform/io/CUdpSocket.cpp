@@ -23,6 +23,12 @@ UdpOpen CUdpSocket::Open(std::uint16_t port)
             return UdpOpen::BadBindAddress;
         bindAddress = *parsed;
     }
+    return OpenOn(bindAddress, port);
+}
+
+UdpOpen CUdpSocket::OpenOn(Ipv4Address bindAddress, std::uint16_t port)
+{
+    Close();
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return UdpOpen::Failed;

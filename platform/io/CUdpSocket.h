@@ -45,6 +45,9 @@ public:
     // Creates the socket and binds it to the configured address and `port` (host byte order;
     // 0 lets the host choose). A socket that is already open is closed first.
     [[nodiscard]] UdpOpen Open(std::uint16_t port);
+    // The same with an explicit local address (a simulated peer or a test's socket beside the
+    // panel's); BRINDLEWICK_UDP_BIND is not read.
+    [[nodiscard]] UdpOpen OpenOn(Ipv4Address bindAddress, std::uint16_t port);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     // The bound port (host byte order); 0 when not open.

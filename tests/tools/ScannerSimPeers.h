@@ -44,8 +44,8 @@ class PanelSocket {
 public:
     explicit PanelSocket(int n) : m_sim(platform::ParseIpv4(SimAddress(n)).value_or(platform::Ipv4Address{}))
     {
-        ScopedBind bind(PanelAddress(n));
-        m_opened = m_socket.Open(5100) == platform::UdpOpen::Opened;
+        const auto bind = platform::ParseIpv4(PanelAddress(n));
+        m_opened = bind && m_socket.OpenOn(*bind, 5100) == platform::UdpOpen::Opened;
     }
     bool Opened() const { return m_opened; }
 

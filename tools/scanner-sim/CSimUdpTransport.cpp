@@ -1,46 +1,6 @@
 #include "tools/scanner-sim/CSimUdpTransport.h"
 
 #include <array>
-#include <cstdlib>
-#include <mutex>
-#include <optional>
-
-namespace {
-
-// The platform's socket takes its bind address from BRINDLEWICK_UDP_BIND, which the panel's own
-// link reads too. The simulator sets it only around its own Open, and puts back what was there,
-// so a panel in the same process keeps its setting. Open the simulator before starting threads
-// that read the environment.
-class ScopedBindAddress {
-public:
-    explicit ScopedBindAddress(const std::string& address) : m_guard(Lock())
-    {
-        if (const char* old = std::getenv(kVariable); old != nullptr)
-            m_previous = old;
-        ::setenv(kVariable, address.c_str(), 1);
-    }
-    ~ScopedBindAddress()
-    {
-        if (m_previous)
-            ::setenv(kVariable, m_previous->c_str(), 1);
-        else
-            ::unsetenv(kVariable);
-    }
-    ScopedBindAddress(const ScopedBindAddress&) = delete;
-    ScopedBindAddress& operator=(const ScopedBindAddress&) = delete;
-
-private:
-    static constexpr const char* kVariable = "BRINDLEWICK_UDP_BIND";
-    static std::mutex& Lock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    std::lock_guard<std::mutex> m_guard;
-    std::optional<std::string> m_previous;
-};
-
-}  // namespace
 
 bool IsLoopback(platform::Ipv4Address address)
 {
@@ -60,11 +20,7 @@ bool CSimUdpTransport::Open(const SimUdpSetup& setup, std::string& error)
         error = "the panel's address must be a loopback address (127.x.y.z): " + setup.peer;
         return false;
     }
-    platform::UdpOpen opened;
-    {
-        ScopedBindAddress scoped(setup.bind);
-        opened = m_socket.Open(setup.port);
-    }
+    const platform::UdpOpen opened = m_socket.OpenOn(*bind, setup.port);
     if (opened != platform::UdpOpen::Opened) {
         error = "cannot bind " + setup.bind + ":" + std::to_string(setup.port) +
                 (opened == platform::UdpOpen::BindFailed ? " (taken, or not an address of this host)" : "");

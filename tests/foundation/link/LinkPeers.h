@@ -43,8 +43,8 @@ public:
     UdpPeer(const char* address, const char* panel)
         : m_panel(platform::ParseIpv4(panel).value_or(platform::Ipv4Address{}))
     {
-        ScopedBind bind(address);
-        m_opened = m_socket.Open(5100) == platform::UdpOpen::Opened;
+        const auto bind = platform::ParseIpv4(address);
+        m_opened = bind && m_socket.OpenOn(*bind, 5100) == platform::UdpOpen::Opened;
     }
     bool Opened() const { return m_opened; }
 

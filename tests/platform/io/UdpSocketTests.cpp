@@ -65,8 +65,8 @@ TEST(UdpSocketTest, DatagramsCarryTheSenderAndPort)
         ASSERT_EQ(panel.Open(5100), UdpOpen::Opened);
     }
     {
-        ScopedBind bind("127.51.0.2");
-        ASSERT_EQ(scanner.Open(5100), UdpOpen::Opened);
+        ScopedBind bind("127.51.0.9");  // an explicit address wins over the setting
+        ASSERT_EQ(scanner.OpenOn(Address("127.51.0.2"), 5100), UdpOpen::Opened);
     }
     EXPECT_EQ(panel.LocalPort(), 5100);
 
