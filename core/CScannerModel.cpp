@@ -72,9 +72,9 @@ constexpr ScannerModelTraits kModelB = {1, 1, 0, 0, 1, RemapB, InverseRemapB, Av
 const ScannerModelTraits& ModelATraits() { return kModelA; }
 const ScannerModelTraits& ModelBTraits() { return kModelB; }
 
-CScannerModel::CScannerModel() : m_traits(kModelA) {}
+CScannerModel::CScannerModel() : m_traits(&kModelA) {}
 
-void CScannerModel::LoadModel(std::int32_t recordFlag) { m_traits = recordFlag != 0 ? kModelB : kModelA; }
+void CScannerModel::LoadModel(std::int32_t recordFlag) { m_traits.store(recordFlag != 0 ? &kModelB : &kModelA); }
 
 bool CScannerModel::SetModel(std::int32_t flag, std::int32_t& recordFlag, IWindowMessenger* messenger)
 {

@@ -6,9 +6,11 @@
 // 4052 and 4053; profiles the speeds 100, 160 and 200); a model-B panel shows them through
 // Remap and MapSpeedValue, so profiles and layouts move between the models unchanged.
 //
-// The record is a copy of one of two constant tables, chosen by the system record's model flag
-// ("UDP": 0 model A, any other value model B).
+// The record points at one of two constant tables, chosen by the system record's model flag
+// ("UDP": 0 model A, any other value model B). The pointer is atomic: the scanner's model request
+// switches it on a link thread while other threads read the traits (the link mode above all).
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/text/WideString.h"
@@ -47,24 +49,24 @@ public:
     // not 0) or A (flag 0), posts WM_COMMAND 562 to the main window and returns true.
     bool SetModel(std::int32_t flag, std::int32_t& recordFlag, IWindowMessenger* messenger);
 
-    const ScannerModelTraits& Traits() const { return m_traits; }
-    std::uint8_t GetLinkMode() const { return m_traits.linkMode; }
-    bool HasReloadTime() const { return m_traits.reloadTime != 0; }
-    bool HasExtendedCalibration() const { return m_traits.extendedCalibration != 0; }
-    bool HasScannerIdPage() const { return m_traits.scannerIdPage != 0; }
-    bool HasShutterCounter() const { return m_traits.shutterCounter != 0; }
+    const ScannerModelTraits& Traits() const { return *m_traits.load(); }
+    std::uint8_t GetLinkMode() const { return Traits().linkMode; }
+    bool HasReloadTime() const { return Traits().reloadTime != 0; }
+    bool HasExtendedCalibration() const { return Traits().extendedCalibration != 0; }
+    bool HasScannerIdPage() const { return Traits().scannerIdPage != 0; }
+    bool HasShutterCounter() const { return Traits().shutterCounter != 0; }
 
     // The id that a stored cell or key shows on this model (0: nothing).
-    std::uint32_t Remap(std::uint32_t id) const { return m_traits.remap(id); }
+    std::uint32_t Remap(std::uint32_t id) const { return Traits().remap(id); }
     // The id stored for an id chosen on this model.
-    std::uint32_t InverseRemap(std::uint32_t id) const { return m_traits.inverseRemap(id); }
+    std::uint32_t InverseRemap(std::uint32_t id) const { return Traits().inverseRemap(id); }
     // Whether the operator function exists on this model.
-    bool IsAvailable(std::uint32_t id) const { return m_traits.available(id) != 0; }
-    std::int32_t ClampSpeed(std::int32_t speed) const { return m_traits.clampSpeed(speed); }
-    std::int32_t MapSpeedValue(std::int32_t speed) const { return m_traits.mapSpeedValue(speed); }
+    bool IsAvailable(std::uint32_t id) const { return Traits().available(id) != 0; }
+    std::int32_t ClampSpeed(std::int32_t speed) const { return Traits().clampSpeed(speed); }
+    std::int32_t MapSpeedValue(std::int32_t speed) const { return Traits().mapSpeedValue(speed); }
     // The language key naming speed index 4..7 of the white-fader process page; nullptr otherwise.
-    const WChar* SpeedName(int index) const { return m_traits.speedName(index); }
+    const WChar* SpeedName(int index) const { return Traits().speedName(index); }
 
 private:
-    ScannerModelTraits m_traits;
+    std::atomic<const ScannerModelTraits*> m_traits;
 };

@@ -32,8 +32,17 @@ bool CProfileList::SetCurrentNumber(std::int32_t number)
     if (number < 0 || number >= CProfile::kProfileCount || number == m_current) {
         return false;
     }
-    m_current = number;
+    ChangeCurrent(number);
     return true;
+}
+
+void CProfileList::ChangeCurrent(std::int32_t number)
+{
+    const bool changed = number != m_current;
+    m_current = number;
+    if (changed && m_listener != nullptr) {
+        m_listener->OnCurrentProfileChanged(number);
+    }
 }
 
 std::int32_t CProfileList::FindPair(WStringView userName) const
@@ -66,7 +75,7 @@ bool CProfileList::Select(std::int32_t number, WStringView userName)
     if (IndexOf(number) == before) {
         return false;
     }
-    m_current = number;
+    ChangeCurrent(number);
     return true;
 }
 

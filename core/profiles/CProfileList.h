@@ -15,12 +15,21 @@
 class IUserFolders;
 class IWindowMessenger;
 
+// Told whenever the current profile number changes, whoever changes it (the system object keeps
+// the number that the scanner's "RPROF" reads).
+class ICurrentProfileListener {
+public:
+    virtual ~ICurrentProfileListener() = default;
+    virtual void OnCurrentProfileChanged(std::int32_t number) = 0;
+};
+
 class CProfileList {
 public:
     // Ten profiles numbered 0 to 9, no owner, defaults; current number 0, pair offset 0.
     CProfileList();
 
     void SetMessenger(IWindowMessenger* messenger) { m_messenger = messenger; }
+    void SetCurrentListener(ICurrentProfileListener* listener) { m_listener = listener; }
     void SetUserFolders(const IUserFolders* folders);
 
     // Gives the window to the first ten profiles and loads each of them (once, at start).
@@ -67,11 +76,13 @@ public:
 private:
     std::int32_t IndexOf(std::int32_t number) const;
     std::int32_t AppendPair(WStringView userName);
+    void ChangeCurrent(std::int32_t number);
 
     std::int32_t m_current = 0;
     std::int32_t m_pairOffset = 0;
     HWND m_notifyWindow = 0;
     IWindowMessenger* m_messenger = nullptr;
+    ICurrentProfileListener* m_listener = nullptr;
     const IUserFolders* m_userFolders = nullptr;
     CGrowArray<CProfile> m_profiles{0};
 };

@@ -1,0 +1,323 @@
+// The command state: one word per operator function that says whether its button exists here,
+// may be pressed, shows its check look and which cell of its strip it shows; and the refresh of
+// the registered buttons from it.
+
+#include "core/CSystem.h"
+
+#include "core/ICommandButton.h"
+#include "platform/sys/Clock.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+constexpr std::uint32_t Check(bool on) { return on ? kCommandCheckOn : kCommandCheckOff; }
+
+constexpr std::uint32_t Enabled(bool on) { return on ? kCommandEnabled : kCommandDisabled; }
+
+// Present, check and offset given, enabled: the composed words of the state displays.
+constexpr std::uint32_t kComposed = 0xF0000000u;
+
+constexpr std::uint32_t Composed(std::uint32_t base, int check, int cellOffset)
+{
+    return base | (static_cast<std::uint32_t>(cellOffset & 0xFF) << 8) | static_cast<std::uint32_t>(check & 0xFF);
+}
+
+bool IsInRange(std::int32_t id) { return id >= 1 && id <= 9999; }
+
+// The cell of the speed display 4804 for a speed as this model shows it.
+int SpeedCell(std::int32_t shownSpeed)
+{
+    struct Row {
+        std::int32_t speed;
+        int cell;
+    };
+    static constexpr Row kRows[] = {{100, 0},  {130, 3},  {160, 6},  {200, 9},  {170, 12}, {220, 15},
+                                    {110, 18}, {10, 21},  {20, 24},  {30, 27},  {40, 30},  {50, 33},
+                                    {60, 36},  {70, 39},  {80, 42},  {90, 45}};
+    for (const Row& row : kRows) {
+        if (row.speed == shownSpeed) {
+            return row.cell;
+        }
+    }
+    return -1;
+}
+
+constexpr std::int32_t kPresetSpeeds[] = {100, 130, 160, 200, 160, 200, 100};  // 4050 to 4056
+
+// How long a "CHECKID" that the command state sent counts as on its way: twice its time-out.
+constexpr std::int32_t kCheckIdGuard = 10000;
+
+// Raises the paint-hold counter for the life of the object when asked to.
+class CPaintHold {
+public:
+    CPaintHold(CSystem& system, int hold) : m_system(system), m_hold(hold != 0)
+    {
+        if (m_hold) {
+            m_system.RaisePaintHold();
+        }
+    }
+    ~CPaintHold()
+    {
+        if (m_hold) {
+            m_system.LowerPaintHold();
+        }
+    }
+    CPaintHold(const CPaintHold&) = delete;
+    CPaintHold& operator=(const CPaintHold&) = delete;
+
+private:
+    CSystem& m_system;
+    bool m_hold;
+};
+
+}  // namespace
+
+std::uint32_t CSystem::GetCommandState(std::uint32_t id)
+{
+    switch (id) {
+    case 2303: case 4003: case 4004: case 4005: case 4012: case 4013: case 4060: case 4061: case 4062:
+    case 4063: case 4212: case 4213: case 4214: case 4320: case 4500: case 4132:
+        return kCommandEnabled;
+    case 2006: case 2023: case 4040: case 4070: case 4071:
+        return AccountState(id);
+    case 4011:
+        return Enabled(m_stick.hasUpdate);
+    case 4301: case 4310:
+        return Enabled(m_stick.index >= 0);
+    case 4302:
+        return Enabled(m_stick.hasSettingZip);
+    case 4115:
+        return Enabled(m_scannerModel.GetLinkMode() == 0);
+    case 4138:
+        return Enabled(m_values.clipDetection.Read() != 0);
+    case 2026:
+        return Enabled(m_tempIdState == 0 && IsInRange(m_scannerId));
+    case 2027:
+        return CheckIdState();
+    default:
+        break;
+    }
+    const CProfile* profile = CurrentProfile();
+    if (profile == nullptr) {
+        return 0;
+    }
+    if (id >= 4801 && id <= 4808) {
+        return ComposedState(id, profile->Current());
+    }
+    return ProfileState(id, profile->Current());
+}
+
+std::uint32_t CSystem::AccountState(std::uint32_t id)
+{
+    const CUserAccount& account = m_users.GetCurrentAccount();
+    const std::int32_t type = account.GetType();
+    switch (id) {
+    case 2006:
+        return Enabled(type >= USER_TYPE_ADMINISTRATOR);
+    case 4040:
+        return Enabled(type == USER_TYPE_SERVICE);
+    case 2023:
+        // The log-in button shows the log-off cell while somebody with a name is logged on.
+        return Composed(kCommandPresent | kCommandOffsetGiven | (type >= USER_TYPE_USER ? kCommandEnabledBit : 0),
+                        -1, account.GetName().empty() ? 0 : 3);
+    default:  // 4070, 4071: the logged-on user's own pair
+        if (account.GetKind() < USER_KIND_DEFAULT) {
+            return kCommandDisabledLook;
+        }
+        return Check(m_profiles.GetCurrentNumber() == static_cast<std::int32_t>(id - 4070 + 8));
+    }
+}
+
+std::uint32_t CSystem::ProfileState(std::uint32_t id, const CProfileData& profile)
+{
+    const bool clipSensors = profile.m_paperClipSensors[0] != 0 || profile.m_paperClipSensors[1] != 0 ||
+                             profile.m_paperClipSensors[2] != 0 || profile.m_paperClipSensors[3] != 0;
+    const bool clipPresent = m_values.clipDetection.Read() != 0;
+    if (id == 4019) {
+        return Check(profile.m_feederMode == -1);
+    }
+    if (id >= 4020 && id <= 4025) {
+        return Check(profile.m_feederMode == static_cast<std::int32_t>(id - 4020));
+    }
+    if (id >= 4041 && id <= 4049) {
+        return Check(profile.m_speed == static_cast<std::int32_t>(id - 4040) * 10);
+    }
+    if (id >= 4050 && id <= 4056) {
+        const std::int32_t speed = kPresetSpeeds[id - 4050];
+        if (m_speedLimit.has_value() && *m_speedLimit < speed) {
+            return kCommandDisabledLook;
+        }
+        return Check(profile.m_speed == speed);
+    }
+    if (id >= 4030 && id <= 4037) {
+        return Check(m_profiles.GetCurrentNumber() == static_cast<std::int32_t>(id - 4030));
+    }
+    switch (id) {
+    case 4006:
+        return Enabled(profile.m_scanWithoutInk == 1);
+    case 4028:
+        return Enabled(!(profile.m_feederMode < 1 || m_values.tablePosition.Read() > 1));
+    case 4029:
+        return Enabled(profile.m_feederMode > 0 && m_values.tablePosition.Read() > 0);
+    case 4038:
+        return m_motorVersion < 2 ? kCommandDisabledLook : Check(profile.m_feederMode == 7);
+    case 4026:
+        return m_separationOnce != 0 ? kCommandDisabledLook : Check(profile.m_doublePaper != 0);
+    case 4027:
+        return Check(profile.m_separation != 0);
+    case 4210:
+        return m_separationOnce != 0 || profile.m_doublePaper == 0 ? kCommandDisabledLook
+                                                                   : Check(m_doubleFeedOnce != 0);
+    case 4211: {
+        const std::int32_t mode = profile.m_shutter[ProfileBlock::Mode];
+        return mode == 0 || mode == 1 ? Check(mode == 1) : kCommandDisabledLook;
+    }
+    case 4215: case 4807:
+        return profile.m_dpLengthDetection < 1 ? kCommandDisabledLook : Check(profile.m_dpLengthDetection == 1);
+    case 4220:
+        return profile.m_separation == 0 ? kCommandDisabledLook : Check(m_separationOnce != 0);
+    case 4230:
+        return !clipPresent || !clipSensors ? kCommandDisabledLook : Check(profile.m_paperClip != 0);
+    case 4231:
+        return !clipPresent || !clipSensors || profile.m_paperClip == 0 ? kCommandDisabledLook
+                                                                         : Check(m_paperClipOnce != 0);
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t CSystem::ComposedState(std::uint32_t id, const CProfileData& profile)
+{
+    switch (id) {
+    case 4801:
+        return Composed(kComposed, profile.m_separation != 0 ? 1 : 0, m_separationOnce != 0 ? 3 : 0);
+    case 4802:
+        return Composed(kComposed, profile.m_doublePaper != 0 ? 1 : 0,
+                        m_doubleFeedOnce != 0 || m_separationOnce != 0 ? 3 : 0);
+    case 4803:
+        // Present with the check left, enabled only for the modes 0 and below.
+        if (profile.m_feederMode <= 0) {
+            return Composed(0xB0000000u, -1, profile.m_feederMode == -1 ? 3 : 0);
+        }
+        return Composed(0xA0000000u, -1, 0);
+    case 4804: {
+        const int cell = SpeedCell(m_scannerModel.MapSpeedValue(profile.m_speed));
+        return cell < 0 ? kComposed : Composed(kComposed, 1, cell);
+    }
+    case 4806: {
+        const CProfile* current = CurrentProfile();
+        const bool changed = current != nullptr && current->Current().Differs(current->Loaded());
+        return Composed(kComposed, changed ? 1 : 0, 3 * m_profiles.GetCurrentNumber());
+    }
+    case 4807:
+        return ProfileState(id, profile);
+    case 4808:
+        if (m_values.clipDetection.Read() == 0) {
+            return Composed(0xE0000000u, 2, m_paperClipOnce != 0 ? 3 : 0);
+        }
+        return Composed(kComposed, profile.m_paperClip != 0 ? 1 : 0, m_paperClipOnce != 0 ? 3 : 0);
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t CSystem::CheckIdState()
+{
+    // Never waits: an unchecked identifier is sent for checking and the answer (WM_COMMAND 510 at
+    // the main window, OnScannerIdChecked) refreshes the buttons.
+    if (m_scannerIdCheck < 0 && IsInRange(m_scannerId)) {
+        SendCheckIdWithoutWaiting();
+    }
+    return Enabled(m_scannerIdCheck == 0 && IsInRange(m_scannerId));
+}
+
+void CSystem::SendCheckIdWithoutWaiting()
+{
+    if (m_checkIdInFlight && platform::TickDiff(Now(), m_checkIdSentTick) < kCheckIdGuard) {
+        return;
+    }
+    m_scannerIdCheck = -1;
+    m_checkIdInFlight = Send("CHECKID");
+    m_checkIdSentTick = Now();
+}
+
+void CSystem::OnScannerIdChecked()
+{
+    m_checkIdInFlight = false;
+    m_scannerIdCheck = m_values.identifierCheck.Read();
+    RefreshCommandButtons(1);
+}
+
+void CSystem::RefreshCommandButton(ICommandButton& button)
+{
+    const std::uint32_t state = GetCommandState(button.ContentId());
+    if ((state & kCommandPresent) != 0) {
+        button.Enable((state & kCommandEnabledBit) != 0);
+    }
+    const int check = static_cast<std::int8_t>(state & 0xFF);
+    if ((state & kCommandOffsetGiven) != 0) {
+        button.SetCheckAndImageOffset(check, static_cast<std::int8_t>((state >> 8) & 0xFF));
+    } else if ((state & kCommandCheckGiven) != 0) {
+        button.SetCheck(check);
+    }
+    ApplyTexts(button, state);
+}
+
+void CSystem::ApplyTexts(ICommandButton& button, std::uint32_t state)
+{
+    const std::uint32_t id = button.ContentId();
+    if (id == 2006 || id == 2023) {
+        button.Show((state & kCommandEnabledBit) != 0 ? 5 : 0);
+    } else if (id >= 4030 && id <= 4037) {
+        button.SetLabelText(m_profiles.GetDisplayName(static_cast<std::int32_t>(id - 4030), 2));
+    } else if (id == 4070 || id == 4071) {
+        button.SetLabelText(m_profiles.GetDisplayName(static_cast<std::int32_t>(id - 4070 + 8), 2));
+    } else if (id >= 4060 && id <= 4063) {
+        CProfile* profile = CurrentProfile();
+        if (const CFunctionKey* key = profile != nullptr ? profile->FindFunctionKey(id) : nullptr) {
+            button.SetLabelText(key->GetDisplayText(2));
+        }
+    } else if (id >= 4601 && id <= 4605) {
+        button.SetValueText(platform::Format(u"%d", m_shownCounters[id - 4601]).value_or(WString()));
+    } else if (id == 4701 || id == 4702) {
+        button.SetValueText(m_shownTexts[id - 4701]);
+    }
+}
+
+void CSystem::RefreshCommandButtons(int holdPaint)
+{
+    const CPaintHold hold(*this, holdPaint);
+    // A refresh may make or destroy buttons: walk the serials taken now and look each up again.
+    std::vector<std::uint32_t> serials;
+    serials.reserve(m_buttons.size());
+    for (const auto& [serial, button] : m_buttons) {
+        serials.push_back(serial);
+    }
+    for (std::uint32_t serial : serials) {
+        if (ICommandButton* button = FindButton(serial)) {
+            RefreshCommandButton(*button);
+        }
+    }
+}
+
+void CSystem::RefreshCommandButtonsById(int holdPaint, std::uint32_t id)
+{
+    const CPaintHold hold(*this, holdPaint);
+    std::vector<std::uint32_t> serials;
+    for (const auto& [serial, button] : m_buttons) {
+        if (button->ContentId() == id) {
+            serials.push_back(serial);
+        }
+    }
+    for (std::uint32_t serial : serials) {
+        if (ICommandButton* button = FindButton(serial)) {
+            RefreshCommandButton(*button);
+        }
+    }
+}
+
+void CSystem::RefreshCommandButtonHeld(ICommandButton& button, int holdPaint)
+{
+    const CPaintHold hold(*this, holdPaint);
+    RefreshCommandButton(button);
+}

@@ -1,0 +1,382 @@
+// The command dispatcher: every operator function (the content identifiers 4000 to 4999, the
+// error page's acknowledgement 2303 and the function keys) turns into one action here.
+
+#include "core/CSystem.h"
+
+#include "core/ContentIdTable.h"
+#include "core/IMainWindow.h"
+#include "core/ISystemPage.h"
+#include "core/ISystemUi.h"
+#include "core/IUpdaterHandOver.h"
+#include "core/ScannerSerial.h"
+#include "core/texts/Texts.h"
+#include "foundation/util/CFolderTable.h"
+#include "platform/sys/CRegistryKey.h"
+#include "platform/sys/PlatformHooks.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct IdText {
+    std::uint32_t id;
+    const char* text;
+};
+
+// Operator functions that queue one command line.
+constexpr IdText kScannerCommands[] = {
+    {2303, "SERROR:1"},      {4003, "SBUTTON:1"},    {4004, "SBUTTON:2"},    {4005, "SBUTTON:8"},
+    {4013, "SBUTTON:4"},     {4028, "WLIFT:1"},      {4029, "WLIFT:0"},      {4060, "SBUTTON:256"},
+    {4061, "SBUTTON:512"},   {4062, "SBUTTON:1024"}, {4063, "SBUTTON:2048"}, {4121, "SORT"},
+    {4500, "EMPTY"},
+};
+
+// The operator's answers to the double-paper question.
+constexpr IdText kDoublePaperAnswers[] = {{4212, "DFANSWER:0"}, {4213, "DFANSWER:1"}, {4214, "DFANSWER:2"}};
+
+struct PresetRow {
+    std::uint32_t id;
+    bool speed;  // else the feeder mode
+    std::int32_t value;
+};
+
+constexpr PresetRow kPresets[] = {
+    {4019, false, -1}, {4020, false, 0},  {4021, false, 1},  {4022, false, 2},  {4023, false, 3},
+    {4024, false, 4},  {4025, false, 5},  {4038, false, 7},  {4041, true, 10},  {4042, true, 20},
+    {4043, true, 30},  {4044, true, 40},  {4045, true, 50},  {4046, true, 60},  {4047, true, 70},
+    {4048, true, 80},  {4049, true, 90},  {4050, true, 100}, {4051, true, 130}, {4052, true, 160},
+    {4053, true, 200}, {4054, true, 160}, {4055, true, 200}, {4056, true, 100},
+};
+
+// The configuration pages and the service menu that operator functions open.
+constexpr std::uint32_t kPageIds[] = {4040, 4102, 4103, 4104, 4105, 4107, 4109, 4110, 4111, 4112, 4113, 4115,
+                                      4116, 4117, 4120, 4124, 4125, 4126, 4127, 4128, 4129, 4131, 4132, 4133,
+                                      4134, 4136, 4137, 4138};
+
+constexpr std::uint32_t kServiceMenu = 4040;
+constexpr std::uint32_t kUserFilterLogOn = 0x705;
+constexpr int kUserSelectLogOn = 2;
+constexpr std::uint32_t kStickBoxFlags = 0x0F;
+constexpr int kToggle = 2;
+
+template <std::size_t N>
+const IdText* FindIdText(const IdText (&table)[N], std::uint32_t id)
+{
+    const auto found = std::find_if(std::begin(table), std::end(table), [id](const IdText& row) { return row.id == id; });
+    return found != std::end(table) ? found : nullptr;
+}
+
+bool IsPageId(std::uint32_t id) { return std::find(std::begin(kPageIds), std::end(kPageIds), id) != std::end(kPageIds); }
+
+}  // namespace
+
+void CSystem::OnCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags)
+{
+    (void)flags;
+    if (m_stopEndPending != 0) {
+        m_stopEndPending = 0;
+        SendOrDrop("STOPEND");
+    }
+    if (!m_scannerModel.IsAvailable(id)) {
+        return;
+    }
+    if (id < 4100 || id > 4199) {
+        const std::uint32_t state = GetCommandState(id);
+        if ((state & kCommandEnabled) != kCommandEnabled) {
+            return;
+        }
+    }
+    (void)(RunScannerCommand(id) || RunToggle(id) || RunPreset(id) || RunProfileSelect(id) || RunPage(id, page) ||
+           RunService(id));
+}
+
+void CSystem::ExecuteKeyCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags)
+{
+    if (m_openMenus != 0 || m_openDialogs != 0) {
+        return;
+    }
+    // Profiles store the model-A identifiers; the key runs the function this model shows.
+    id = m_scannerModel.Remap(id);
+    const ContentIdInfo* row = id != 0 ? FindContentId(id) : nullptr;
+    if (row == nullptr || (row->allowedStates & m_stateWord) == 0) {
+        return;
+    }
+    m_eventLog.AddKeyEvent(u"", id);
+    OnCommand(id, page, flags);
+}
+
+bool CSystem::RunScannerCommand(std::uint32_t id)
+{
+    if (const IdText* row = FindIdText(kScannerCommands, id)) {
+        SendOrDrop(row->text);
+        return true;
+    }
+    if (id == 4006) {
+        SendOrDrop("SERROR:1");
+        m_values.words.scanAllowance.fetch_add(1);
+        SendOrDrop("SBUTTON:1");
+        return true;
+    }
+    if (const IdText* row = FindIdText(kDoublePaperAnswers, id)) {
+        UpdateStateMask();
+        SendOrDrop(row->text);
+        return true;
+    }
+    return false;
+}
+
+bool CSystem::RunToggle(std::uint32_t id)
+{
+    CProfile* profile = CurrentProfile();
+    switch (id) {
+    case 4026:
+        SetDoubleFeedMode(kToggle, 1, 0);
+        return true;
+    case 4210:
+        ToggleDoubleFeedOnce(kToggle, 1);
+        return true;
+    case 4220:
+        m_separationOnce = m_separationOnce != 0 ? 0 : 1;
+        SendOrDrop(m_separationOnce != 0 ? "WSEPA1:1" : "WSEPA1:0");
+        RefreshCommandButtons(0);
+        return true;
+    case 4231:
+        m_paperClipOnce = m_paperClipOnce != 0 ? 0 : 1;
+        SendOrDrop(m_paperClipOnce != 0 ? "WSTAP1:1" : "WSTAP1:0");
+        RefreshCommandButtons(0);
+        return true;
+    default:
+        break;
+    }
+    if (profile == nullptr) {
+        return id == 4027 || id == 4230 || id == 4211 || id == 4215;
+    }
+    CProfileData& data = profile->Current();
+    switch (id) {
+    case 4027:
+        data.m_separation = data.m_separation == 0 ? 1 : 0;
+        if (data.m_separation == 0 && m_separationOnce != 0) {
+            SendOrDrop("WSEPA1:0");
+            m_separationOnce = 0;
+        }
+        SendSettings(1);
+        return true;
+    case 4230:
+        data.m_paperClip = data.m_paperClip == 0 ? 1 : 0;
+        if (data.m_paperClip == 0 && m_paperClipOnce != 0) {
+            SendOrDrop("WSTAP1:0");
+            m_paperClipOnce = 0;
+        }
+        SendSettings(1);
+        return true;
+    case 4211: {
+        std::int32_t& mode = data.m_shutter[ProfileBlock::Mode];
+        if (mode != 0 && mode != 1) {
+            return true;
+        }
+        mode = mode == 0 ? 1 : 0;
+        SendSettings(1);
+        return true;
+    }
+    case 4215: {
+        std::int32_t& detection = data.m_dpLengthDetection;
+        detection = detection == 1 ? 2 : detection == 2 ? 1 : 0;
+        SendSettings(1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CSystem::RunPreset(std::uint32_t id)
+{
+    const auto row = std::find_if(std::begin(kPresets), std::end(kPresets), [id](const PresetRow& r) { return r.id == id; });
+    if (row == std::end(kPresets)) {
+        return false;
+    }
+    CProfile* profile = CurrentProfile();
+    if (profile == nullptr) {
+        return true;
+    }
+    CProfileData& data = profile->Current();
+    if (row->speed) {
+        ApplyPreset(data.m_speed, m_speedUndo, row->value);
+    } else {
+        ApplyPreset(data.m_feederMode, m_feederModeUndo, row->value);
+    }
+    SendSettings(1);
+    return true;
+}
+
+void CSystem::ApplyPreset(std::int32_t& field, std::int32_t& undo, std::int32_t preset)
+{
+    if (m_systemData.Record().noPresetUndo != 0) {
+        undo = -1;
+        field = preset;
+    } else if (field == preset && undo >= 0) {
+        // A second press of the active preset brings the previous value back.
+        field = undo;
+        undo = preset;
+    } else {
+        undo = field;
+        field = preset;
+    }
+}
+
+bool CSystem::RunProfileSelect(std::uint32_t id)
+{
+    if (id >= 4030 && id <= 4037) {
+        SelectProfile(static_cast<std::int32_t>(id - 4030));
+        return true;
+    }
+    if (id == 4070 || id == 4071) {
+        SelectProfile(static_cast<std::int32_t>(id - 4070 + 8));
+        return true;
+    }
+    return false;
+}
+
+bool CSystem::RunPage(std::uint32_t id, ISystemPage* page)
+{
+    if (!IsPageId(id)) {
+        return false;
+    }
+    const HWND parent = id == kServiceMenu ? m_mainHandle.load() : (page != nullptr ? page->PageWindow() : 0);
+    if (m_ui != nullptr) {
+        // A page that cannot be made leaves nothing open.
+        (void)m_ui->OpenCommandPage(id, parent);
+    }
+    return true;
+}
+
+bool CSystem::RunService(std::uint32_t id)
+{
+    switch (id) {
+    case 4011:
+        if (m_stick.hasUpdate && m_handOver != nullptr) {
+            m_handOver->StartUpdater(0);
+        }
+        return true;
+    case 4012:
+        CalibrateTouch();
+        return true;
+    case 4301:
+        ExportSettingsToStick();
+        return true;
+    case 4302:
+        ImportSettingsFromStick();
+        return true;
+    case 4310:
+        ExportEventLogToStick();
+        return true;
+    case 4320:
+        if (m_ui != nullptr) {
+            (void)m_ui->RunUserSelectPage(kUserSelectLogOn, kUserFilterLogOn, m_mainHandle.load());
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CSystem::CalibrateTouch()
+{
+    const platform::TouchCalibrateFn calibrate = platform::FindTouchCalibrate();
+    if (calibrate == nullptr || calibrate() == 0) {
+        return;
+    }
+    auto key = platform::CRegistryKey::Open(u"HARDWARE\\DEVICEMAP\\TOUCH");
+    if (key.Ok()) {
+        (void)key.value.Flush();
+    }
+}
+
+void CSystem::ExportSettingsToStick()
+{
+    if (m_stick.index < 0) {
+        return;
+    }
+    m_stickExport.SetWindow(m_mainHandle.load());
+    m_stickExport.SetMode(CSettingsExportThread::kModeStick);
+    m_stickExport.SetCommandId(kCmdSettingsExportDone);
+    m_stickExport.SetUserText(m_users.GetCurrentAccount().GetDisplayName());
+    m_stickExport.SetStationText(m_systemData.Record().GetScannerName());
+    if (m_stickExport.Start() && m_ui != nullptr) {
+        m_ui->ShowUsbStickBox(LookupText(u"@MsgBox.USBStick.Wait"), kStickBoxFlags);
+    }
+}
+
+void CSystem::ImportSettingsFromStick()
+{
+    if (!m_stick.hasSettingZip) {
+        return;
+    }
+    m_stickImport.SetWindow(m_mainHandle.load());
+    m_stickImport.SetMode(CSettingsImportThread::kModeStick);
+    m_stickImport.SetCommandId(kCmdSettingsImportDone);
+    m_stickImport.SetArchivePath(BuildFolderPath(Folder::StickUpdates, u"Setting.zip"));
+    if (m_stickImport.Start() && m_ui != nullptr) {
+        m_ui->ShowUsbStickBox(LookupText(u"@MsgBox.USBStick.Wait"), kStickBoxFlags);
+    }
+}
+
+void CSystem::ExportEventLogToStick()
+{
+    const WString updates = BuildFolderPath(Folder::StickUpdates);
+    if (updates.empty()) {
+        return;
+    }
+    if (m_ui != nullptr) {
+        m_ui->ShowUsbStickBox(LookupText(u"@MsgBox.USBStick.Wait"), kStickBoxFlags);
+    }
+    CScannerInfo info;
+    const bool arrived = WaitForAnswer(m_values.scannerInfo, "RSINFO");
+    if (arrived) {
+        m_values.scannerInfo.Read(info);
+    }
+    // The serial becomes part of a file name: only its letters and digits are kept.
+    const WString suffix = LogExportSuffix(arrived ? &info.texts[1] : nullptr);
+    m_eventLog.Export(updates + u"Logging\\" + suffix);
+}
+
+void CSystem::SetDoubleFeedMode(int mode, int refresh, int holdPaint)
+{
+    CProfile* profile = CurrentProfile();
+    if (profile == nullptr) {
+        return;
+    }
+    std::int32_t& detection = profile->Current().m_doublePaper;
+    const bool on = mode == 1 ? true : mode == 0 ? false : detection == 0;
+    if (on == (detection != 0)) {
+        return;
+    }
+    detection = on ? 1 : 0;
+    if (!on && m_doubleFeedOnce != 0) {
+        SendOrDrop("WDFEED1:0");
+        m_doubleFeedOnce = 0;
+    }
+    SendSettings(1, refresh, holdPaint);
+}
+
+void CSystem::ToggleDoubleFeedOnce(int mode, int refresh)
+{
+    const bool on = mode == 1 ? true : mode == 0 ? false : m_doubleFeedOnce == 0;
+    if (on == (m_doubleFeedOnce != 0)) {
+        return;
+    }
+    SendOrDrop(on ? "WDFEED1:1" : "WDFEED1:0");
+    m_doubleFeedOnce = on ? 1 : 0;
+    if (refresh != 0) {
+        RefreshCommandButtons(0);
+    }
+}
+
+void CSystem::ClearDoubleFeedOverrides()
+{
+    m_doubleFeedOnce = 0;
+    m_separationOnce = 0;
+}
+
+void CSystem::ClearPaperClipOverride() { m_paperClipOnce = 0; }

@@ -1,0 +1,32 @@
+#pragma once
+
+// The operations of the user interface that the central system object calls: the single error
+// page, the USB-stick box, the configuration pages and menus of the operator functions and the
+// user choice page. The user-interface layer implements it and hands it to the system; all
+// operations run on the user-interface thread.
+
+#include "platform/text/WideString.h"
+#include "platform/ui/WindowTypes.h"
+
+#include <cstdint>
+
+class ISystemUi {
+public:
+    virtual ~ISystemUi() = default;
+
+    // Shows the scanner error on the single error page (a new page unless the same code and
+    // sub-code are showing).
+    virtual void ShowErrorPage(std::int32_t code, std::int32_t subCode, WStringView text) = 0;
+    // Destroys the single error page when it has a window.
+    virtual void CloseErrorPage() = 0;
+    // Shows the single USB-stick box with the text and flags (it replaces an open one).
+    virtual void ShowUsbStickBox(WStringView text, std::uint32_t flags) = 0;
+
+    // Creates and shows the configuration page or menu of an operator function (4102 to 4138,
+    // 4040) with the page of `parent` as its parent (0: none). The page lives on its own; false
+    // when it could not be made.
+    virtual bool OpenCommandPage(std::uint32_t contentId, HWND parent) = 0;
+    // Runs the user choice page modally in `mode` with the user filter and no title; the result
+    // of the modal run (1 OK).
+    virtual int RunUserSelectPage(int mode, std::uint32_t userFilter, HWND parent) = 0;
+};
