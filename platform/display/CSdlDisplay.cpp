@@ -74,7 +74,9 @@ void CSdlDisplay::Run(Options options, std::promise<std::string>* started)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        started->set_value(std::string("SDL: ") + SDL_GetError());
+        std::string error = std::string("SDL: ") + SDL_GetError();
+        SDL_Quit();  // frees what the hints and the failed start left
+        started->set_value(error);
         return;
     }
     Sdl& sdl = *m_sdl;
@@ -100,7 +102,7 @@ void CSdlDisplay::Run(Options options, std::promise<std::string>* started)
             SDL_DestroyRenderer(sdl.renderer);
         if (sdl.window != nullptr)
             SDL_DestroyWindow(sdl.window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
         started->set_value(error);
         return;
     }
@@ -140,7 +142,7 @@ void CSdlDisplay::Run(Options options, std::promise<std::string>* started)
     SDL_DestroyTexture(sdl.texture);
     SDL_DestroyRenderer(sdl.renderer);
     SDL_DestroyWindow(sdl.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
 }
 
 // Hands one event of SDL to the window system (the thread's own wake-up event matches nothing).

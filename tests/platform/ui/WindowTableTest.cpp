@@ -224,21 +224,40 @@ TEST_F(WindowTableTest, FailedCreateStillDestroys)
     }
 }
 
+// A window that owns itself: it destroys its window from its own handler and deletes itself
+// once the window is gone; nothing of it is touched after.
+class CSelfDeleting final : public CWindow {
+public:
+    CSelfDeleting(uitest::Log* log, bool* deleted) : m_log(log), m_deleted(deleted) {}
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER) {
+            DestroyWindow(GetSafeHwnd());
+            return 0;
+        }
+        if (message == WM_DESTROY)
+            m_log->push_back("self:WM_DESTROY");
+        return DefWindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override
+    {
+        m_log->push_back("self:PostNcDestroy");
+        *m_deleted = true;
+        delete this;
+    }
+
+private:
+    uitest::Log* m_log;
+    bool* m_deleted;
+};
+
 TEST_F(WindowTableTest, WindowThatDeletesItselfAfterDestruction)
 {
-    auto* window = new CTestWindow("self", &m_log, {WM_DESTROY});
     bool deleted = false;
-    window->onPostNcDestroy = [&] {
-        deleted = true;
-        delete window;
-    };
-    ASSERT_TRUE(window->Make(WS_POPUP | WS_VISIBLE, kFull));
-    window->onMessage = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
-        if (message == WM_USER)
-            DestroyWindow(window->Hwnd());  // from inside its own handler
-        return false;
-    };
-    ASSERT_TRUE(PostMessage(window->Hwnd(), WM_USER, 0, 0));
+    auto* window = new CSelfDeleting(&m_log, &deleted);
+    ASSERT_TRUE(window->CreateEx(0, u"TestWnd", u"self", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0));
+    ASSERT_TRUE(PostMessage(window->GetSafeHwnd(), WM_USER, 0, 0));
     EXPECT_TRUE(PumpMessages());
     EXPECT_TRUE(deleted);
     EXPECT_EQ(m_log, (uitest::Log{"self:WM_DESTROY", "self:PostNcDestroy"}));
