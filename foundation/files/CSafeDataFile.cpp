@@ -13,6 +13,8 @@ namespace {
 // The sequence number after `n`; 0 marks an invalid copy and is skipped when the number wraps.
 std::uint32_t NextSequence(std::uint32_t n) { return n == UINT32_MAX ? 1 : n + 1; }
 
+WString CopyPath(const WString& base, int copy) { return base + (copy == 1 ? u".1" : u".2"); }
+
 }  // namespace
 
 CSafeDataFile::CSafeDataFile(WString basePath) : m_basePath(std::move(basePath)) {}
@@ -52,8 +54,6 @@ std::vector<std::uint8_t> CSafeDataFile::BuildCopy(std::span<const std::uint8_t>
     return image;
 }
 
-WString CSafeDataFile::CopyPath(int copy) const { return m_basePath + (copy == 1 ? u".1" : u".2"); }
-
 bool CSafeDataFile::Load(const WString& path, bool replace)
 {
     if (!path.empty() && replace)
@@ -65,7 +65,7 @@ bool CSafeDataFile::Load(const WString& path, bool replace)
     std::vector<std::uint8_t> images[2];
     std::uint32_t sequences[2] = {0, 0};
     for (int copy = 0; copy < 2; ++copy) {
-        auto bytes = platform::ReadWholeFile(base + (copy == 0 ? u".1" : u".2"));
+        auto bytes = platform::ReadWholeFile(CopyPath(base, copy + 1));
         if (!bytes)
             continue;
         images[copy] = std::move(bytes.value);
@@ -88,8 +88,10 @@ bool CSafeDataFile::Load(const WString& path, bool replace)
     m_nextCopy = chosen == 1 ? 2 : 1;
     m_sequence = NextSequence(sequences[chosen - 1]);
     const std::vector<std::uint8_t>& image = images[chosen - 1];
+    // A write back renews the files just read, also when they were read without taking their
+    // path over: the other copy of that pair gets the record in its current form.
     if (Parse(image.data() + kHeaderSize, image.size() - kHeaderSize))
-        (void)Save();
+        (void)WriteNextCopy(base);
     return true;
 }
 
@@ -97,7 +99,12 @@ bool CSafeDataFile::Save(const WString& path)
 {
     if (!path.empty())
         m_basePath = path;
-    if (m_basePath.empty())
+    return WriteNextCopy(m_basePath);
+}
+
+bool CSafeDataFile::WriteNextCopy(const WString& base)
+{
+    if (base.empty())
         return false;
     std::vector<std::uint8_t> payload;
     // A copy of 16 bytes or fewer could never be loaded again: saving one is a failure.
@@ -105,7 +112,7 @@ bool CSafeDataFile::Save(const WString& path)
         return false;
     const std::vector<std::uint8_t> image = BuildCopy(payload, m_sequence);
     // The durable replace flushes the copy before it reports success.
-    if (platform::ReplaceFileDurably(CopyPath(m_nextCopy), image) != platform::ERROR_SUCCESS)
+    if (platform::ReplaceFileDurably(CopyPath(base, m_nextCopy), image) != platform::ERROR_SUCCESS)
         return false;
     m_sequence = NextSequence(m_sequence);
     m_nextCopy = m_nextCopy == 1 ? 2 : 1;

@@ -38,7 +38,9 @@ public:
     // base path; a non-empty one is used and, with `replace`, becomes the stored base path.
     // True when a valid copy was found, whatever Parse returned; false when there is no base
     // path, neither copy is valid, or both are valid with the same sequence number. When Parse
-    // asks for a write back, the other copy is written at once from the record's current state.
+    // asks for a write back, the other copy of the files just read is written at once from the
+    // record's current state (with `replace` false too, so another record's files are never
+    // written).
     // After a false result the next save numbers its copy above every valid copy found, so a
     // stale copy can never win later.
     [[nodiscard]] bool Load(const WString& path = {}, bool replace = true);
@@ -71,7 +73,9 @@ protected:
     virtual bool Serialize(std::vector<std::uint8_t>& buffer) = 0;
 
 private:
-    WString CopyPath(int copy) const;
+    // Serialises the record and writes copy m_nextCopy of `base`; on success the sequence number
+    // and the copy move on.
+    bool WriteNextCopy(const WString& base);
 
     WString m_basePath;
     int m_nextCopy = 1;

@@ -222,6 +222,27 @@ TEST_F(SafeDataFileFilesTest, WriteBackInsideLoadWritesTheOtherCopy)
     EXPECT_EQ(FileSequence(2), 8u);
 }
 
+TEST_F(SafeDataFileFilesTest, WriteBackOfFilesReadWithoutTheirPathRenewsThoseFiles)
+{
+    // The record's own files, and an older record elsewhere that it reads without taking its path.
+    WriteCopy(1, 3, 101);
+    WriteCopy(2, 4, 102);
+    const auto own1 = m_root.ReadFile(kBase + u".1");
+    const auto own2 = m_root.ReadFile(kBase + u".2");
+    const WString other = u"\\NandFlash\\Brindlewick\\Users\\Bob\\Record";
+    ASSERT_TRUE(m_root.MakeFile(other + u".1", Str(CSafeDataFile::BuildCopy(VersionPayload(7), 7))));
+    ASSERT_TRUE(m_root.MakeFile(other + u".2", Str(CSafeDataFile::BuildCopy(VersionPayload(8), 8))));
+
+    CTestRecord record;
+    record.m_askWriteBack = true;
+    ASSERT_TRUE(record.Load(other, false));
+    EXPECT_EQ(record.m_version, 8);
+    EXPECT_EQ(record.BasePath(), kBase);
+    EXPECT_EQ(m_root.ReadFile(other + u".1"), Str(CSafeDataFile::BuildCopy(VersionPayload(8), 9)));
+    EXPECT_EQ(m_root.ReadFile(kBase + u".1"), own1);
+    EXPECT_EQ(m_root.ReadFile(kBase + u".2"), own2);
+}
+
 TEST_F(SafeDataFileFilesTest, DamagedOrTruncatedNewestCopyFallsBackToTheOther)
 {
     WriteCopy(1, 7, 101);
