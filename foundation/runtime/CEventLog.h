@@ -79,6 +79,9 @@ public:
     static std::string FormatLine(const CLogEntry& entry);
 
 private:
+    // Started only through the Start above, which sets the thread up first.
+    using CThread::Start;
+
     std::uint32_t Run() override;
     void Add(std::uint16_t kind, std::uint16_t event, std::uint32_t value1, std::uint32_t value2, WStringView text);
     // Appends the waiting entries to "Log.txt"; false (the entries stay queued) when it fails.

@@ -37,7 +37,7 @@ TEST(Scramble, FeistelRoundsOnTheTwoHalves)
     // 64 rounds leave (R, L ^ R).
     std::uint8_t buffer[4] = {1, 2, 3, 4};
     ASSERT_EQ(ScrambleBuffer(buffer, 4, ByteRound), 1);
-    const std::uint8_t expected[4] = {3, 4, 1 ^ 3, 2 ^ 4};
+    const std::uint8_t expected[4] = {3, 4, 0x01 ^ 0x03, 0x02 ^ 0x04};
     EXPECT_TRUE(std::equal(buffer, buffer + 4, expected));
     ASSERT_EQ(UnscrambleBuffer(buffer, 4, ByteRound), 1);
     const std::uint8_t original[4] = {1, 2, 3, 4};
