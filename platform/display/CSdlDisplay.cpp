@@ -153,6 +153,8 @@ void CSdlDisplay::Handle(const SDL_Event& e)
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             PresentNow(RECT{0, 0, CScreen::kWidth, CScreen::kHeight});
     } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT)
+            m_rightHeld.store(e.type == SDL_MOUSEBUTTONDOWN);
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
             Deliver(InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchUp,
                                ClampToScreen(e.button.x, e.button.y)});

@@ -40,7 +40,8 @@ public:
     void WaitForEvents(std::int32_t timeoutMs) override;
     void Wake() override;
     void Present(const RECT& dirty) override;
-    bool IsTouchHeld() const override { return m_touchHeld.load(); }
+    // A touch, or either mouse button (the right one gives no touch), is held.
+    bool IsTouchHeld() const override { return m_touchHeld.load() || m_rightHeld.load(); }
 
 private:
     struct Sdl;
@@ -58,6 +59,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_blockingWait{false};
     std::atomic<bool> m_touchHeld{false};
+    std::atomic<bool> m_rightHeld{false};
     std::mutex m_mutex;  // guards the attachment and the pending area
     CScreen* m_screen = nullptr;
     IInputSink* m_input = nullptr;

@@ -219,6 +219,15 @@ TEST(SdlDisplayTest, ConcurrentInputFromTheDisplayThreadReachesTheWindows)
         EXPECT_TRUE(PumpMessages());
     }
     EXPECT_FALSE(IsTouchHeld());
+    // The right mouse button counts as held too, without being a touch.
+    SDL_Event right = down;
+    right.button.button = SDL_BUTTON_RIGHT;
+    ASSERT_EQ(SDL_PushEvent(&right), 1);
+    for (int i = 0; i < 500 && !IsTouchHeld(); ++i)
+        display->WaitForEvents(20);
+    EXPECT_TRUE(IsTouchHeld());
+    EXPECT_TRUE(PumpMessages());
+    EXPECT_EQ(received.size(), 3u);
     // Drawing from this thread reaches the display thread's presentation without a message loop.
     auto dc = GetScreenDC();
     EXPECT_TRUE(dc->FillSolidRect(RECT{0, 0, 640, 480}, RGB(0, 0, 255)));

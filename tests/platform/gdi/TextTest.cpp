@@ -5,7 +5,12 @@
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/CFontTable.h"
 
+#include "support/TempRoot.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace platform;
 
@@ -103,6 +108,29 @@ TEST_F(TextTest, FaceChoiceWithFallbackAndRemoval)
     EXPECT_GT(m_font->MeasurePrefixes(u"abc", nullptr), 0);
     table.RemoveAll();
     EXPECT_EQ(Font(-12), nullptr);
+}
+
+TEST_F(TextTest, FontResourcesFromTheProgramsFontsFolder)
+{
+    TempRoot root;
+    ASSERT_TRUE(root.Valid());
+    std::ifstream file(kFontFolder + "DejaVuSansMono.ttf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const WStringView path = u"\\NandFlash\\Brindlewick\\Fonts\\Mono.ttf";
+    ASSERT_TRUE(root.MakeFile(path, bytes));
+    ASSERT_TRUE(root.MakeFile(u"\\NandFlash\\Brindlewick\\Fonts\\Broken.ttf", "not a font"));
+    CFontTable& table = CFontTable::Instance();
+    table.RemoveAll();
+    EXPECT_EQ(AddFontResource(path), 1);
+    EXPECT_EQ(AddFontResource(u"\\NandFlash\\Brindlewick\\Fonts\\Broken.ttf"), 0);
+    EXPECT_EQ(AddFontResource(u"\\NandFlash\\Brindlewick\\Fonts\\Missing.ttf"), 0);
+    ASSERT_EQ(table.FamilyNames(), (std::vector<WString>{u"DejaVu Sans Mono"}));
+    auto font = Font(-12, u"Anything");  // the only face is the fallback
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->FamilyName(), u"DejaVu Sans Mono");
+    EXPECT_TRUE(RemoveFontResource(u"\\nandflash\\brindlewick\\fonts\\mono.ttf"));  // names without regard to case
+    EXPECT_TRUE(table.FamilyNames().empty());
 }
 
 TEST_F(TextTest, HeightRuleAndMetrics)

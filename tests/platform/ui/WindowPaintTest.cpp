@@ -241,4 +241,25 @@ TEST_F(WindowPaintTest, ConcurrentScreenContextDrawsFromAnyThreadOverEveryWindow
     EXPECT_EQ(m_display.TakePresentedArea(), (RECT{0, 440, 64, 480}));  // what changed was presented
 }
 
+TEST_F(WindowPaintTest, ScreenIsReadBackIntoAMemorySurface)
+{
+    CFilledWindow window("w", nullptr, kRed);
+    ASSERT_TRUE(window.Make(WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200}));
+    EXPECT_TRUE(PumpMessages());
+    CSurface frozen(CScreen::kWidth, CScreen::kHeight);
+    CDC memory(&frozen);
+    auto screen = GetScreenDC();
+    ASSERT_TRUE(memory.BitBlt(0, 0, CScreen::kWidth, CScreen::kHeight, *screen, 0, 0, SRCCOPY));
+    EXPECT_EQ(frozen.GetPixel(150, 150), ColorToPixel(kRed));
+    EXPECT_EQ(frozen.GetPixel(50, 50), 0);
+    // And stretched back onto a window, clipped to it.
+    CFilledWindow target("t", nullptr, kBlue);
+    ASSERT_TRUE(target.Make(WS_POPUP | WS_VISIBLE, RECT{300, 300, 340, 340}));
+    EXPECT_TRUE(PumpMessages());
+    auto dc = GetDC(target.Hwnd());
+    ASSERT_TRUE(dc->StretchBlt(-10, -10, 100, 100, memory, 100, 100, 50, 50, SRCCOPY));
+    EXPECT_EQ(At(300, 300), ColorToPixel(kRed));
+    EXPECT_EQ(At(341, 341), 0);  // outside the window: untouched
+}
+
 }  // namespace
