@@ -47,7 +47,7 @@ std::vector<Rgb> ReadPng(const std::string& path, int& width, int& height)
     return pixels;
 }
 
-TEST(HeadlessDisplayTest, ScreenshotKeepsThePixelLayout)
+TEST(DisplayHeadlessTest, ScreenshotKeepsThePixelLayout)
 {
     TempRoot root;
     ASSERT_TRUE(root.Valid());
@@ -90,7 +90,7 @@ TEST(HeadlessDisplayTest, ScreenshotKeepsThePixelLayout)
     EXPECT_FALSE(display.SaveScreenshot(root.HostPath() + "/no/such/folder/x.png"));
 }
 
-TEST(HeadlessDisplayTest, VirtualTimeJumpsToTheDeadlineUnlessWoken)
+TEST(DisplayHeadlessTest, VirtualTimeJumpsToTheDeadlineUnlessWoken)
 {
     CHeadlessDisplay display(CHeadlessDisplay::Time::Virtual, 0xFFFFFFF0u);
     EXPECT_TRUE(display.IsVirtualTime());
@@ -105,7 +105,7 @@ TEST(HeadlessDisplayTest, VirtualTimeJumpsToTheDeadlineUnlessWoken)
     EXPECT_EQ(TickDiff(GetTickCount(), 0xFFFFFFF0u), 0x3A);
 }
 
-TEST(SdlKeyMapTest, PanelKeys)
+TEST(DisplaySdlKeyMapTest, PanelKeys)
 {
     struct Case {
         int sdl;
@@ -172,7 +172,7 @@ TEST(DisplaySelectionTest, OptionAndFallbackToHeadless)
     EXPECT_NE(dynamic_cast<CHeadlessDisplay*>(headless.get()), nullptr);
 }
 
-TEST(SdlDisplayTest, ConcurrentInputFromTheDisplayThreadReachesTheWindows)
+TEST(DisplaySdlTest, ConcurrentInputFromTheDisplayThreadReachesTheWindows)
 {
     ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
     std::string error;

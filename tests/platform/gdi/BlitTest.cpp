@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-TEST(PixelTest, ColorsMapToTheFiveFiveFiveLayoutAndBack)
+TEST(GdiPixelTest, ColorsMapToTheFiveFiveFiveLayoutAndBack)
 {
     struct Case {
         COLORREF color;
@@ -34,7 +34,7 @@ TEST(PixelTest, ColorsMapToTheFiveFiveFiveLayoutAndBack)
     EXPECT_EQ(PixelToColor(0x8000), RGB(0, 0, 0));  // bit 15 ignored
 }
 
-TEST(SurfaceTest, RowsAreRoundedUpToFourBytes)
+TEST(GdiSurfaceTest, RowsAreRoundedUpToFourBytes)
 {
     struct Case {
         int width;
@@ -61,7 +61,7 @@ TEST(SurfaceTest, RowsAreRoundedUpToFourBytes)
     EXPECT_EQ(s.SetBits(rows, 4), 4u);  // fewer bytes: only those
 }
 
-TEST(RegionTest, UnionSubtractIntersect)
+TEST(GdiRegionTest, UnionSubtractIntersect)
 {
     auto area = [](const CRegion& r) {
         long sum = 0;
@@ -98,7 +98,7 @@ CSurface Filled(int w, int h, Pixel value)
     return s;
 }
 
-TEST(BlitTest, RasterOperations)
+TEST(GdiBlitTest, RasterOperations)
 {
     struct Case {
         std::uint32_t rop;
@@ -127,7 +127,7 @@ TEST(BlitTest, RasterOperations)
     EXPECT_FALSE(none.BitBlt(0, 0, 2, 2, from, 0, 0, SRCCOPY));
 }
 
-TEST(BlitTest, ClippedOnBothSides)
+TEST(GdiBlitTest, ClippedOnBothSides)
 {
     // Source 4 x 4 numbered 0..15; destination 5 x 5 of 0x7FFF.
     CSurface src(4, 4);
@@ -155,7 +155,7 @@ TEST(BlitTest, ClippedOnBothSides)
     }
 }
 
-TEST(BlitTest, ExcludedRectanglesAndSavedStates)
+TEST(GdiBlitTest, ExcludedRectanglesAndSavedStates)
 {
     CSurface src = Filled(8, 8, 0x0001);
     CSurface dst = Filled(8, 8, 0x0000);
@@ -178,7 +178,7 @@ TEST(BlitTest, ExcludedRectanglesAndSavedStates)
     EXPECT_EQ(box, (RECT{0, 0, 2, 2}));
 }
 
-TEST(BlitTest, OverlappingCopyWithinOneSurface)
+TEST(GdiBlitTest, OverlappingCopyWithinOneSurface)
 {
     CSurface s(6, 6);
     for (int y = 0; y < 6; ++y)
@@ -193,7 +193,7 @@ TEST(BlitTest, OverlappingCopyWithinOneSurface)
     EXPECT_EQ(s.GetPixel(3, 3), Pixel(21 | 14));
 }
 
-TEST(StretchTest, NearestNeighbourWithEachOperation)
+TEST(GdiStretchTest, NearestNeighbourWithEachOperation)
 {
     CSurface src(2, 2);
     src.SetPixel(0, 0, 0x0001);
@@ -234,7 +234,7 @@ TEST(StretchTest, NearestNeighbourWithEachOperation)
     EXPECT_EQ(small.GetPixel(1, 0), 0x7FFF);  // would come from column 4: outside
 }
 
-TEST(FillTest, SolidAndStockBrushesAndFrames)
+TEST(GdiFillTest, SolidAndStockBrushesAndFrames)
 {
     CSurface s = Filled(6, 6, 0x1234);
     CDC dc(&s);

@@ -19,7 +19,7 @@ namespace {
 const std::string kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr COLORREF kInk = RGB(255, 255, 255);
 
-class TextTest : public ::testing::Test {
+class GdiTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -67,7 +67,7 @@ protected:
     CDC m_dc;
 };
 
-TEST_F(TextTest, FaceChoiceWithFallbackAndRemoval)
+TEST_F(GdiTextTest, FaceChoiceWithFallbackAndRemoval)
 {
     struct Case {
         const char* what;
@@ -110,7 +110,7 @@ TEST_F(TextTest, FaceChoiceWithFallbackAndRemoval)
     EXPECT_EQ(Font(-12), nullptr);
 }
 
-TEST_F(TextTest, FontResourcesFromTheProgramsFontsFolder)
+TEST_F(GdiTextTest, FontResourcesFromTheProgramsFontsFolder)
 {
     TempRoot root;
     ASSERT_TRUE(root.Valid());
@@ -133,7 +133,7 @@ TEST_F(TextTest, FontResourcesFromTheProgramsFontsFolder)
     EXPECT_TRUE(table.FamilyNames().empty());
 }
 
-TEST_F(TextTest, HeightRuleAndMetrics)
+TEST_F(GdiTextTest, HeightRuleAndMetrics)
 {
     struct Case {
         LONG height;
@@ -158,7 +158,7 @@ TEST_F(TextTest, HeightRuleAndMetrics)
     EXPECT_FALSE(noFont.GetTextMetrics(m));
 }
 
-TEST_F(TextTest, ExtentAfterEveryCharacter)
+TEST_F(GdiTextTest, ExtentAfterEveryCharacter)
 {
     std::vector<int> prefix;
     SIZE size;
@@ -176,7 +176,7 @@ TEST_F(TextTest, ExtentAfterEveryCharacter)
     EXPECT_GT(prefix[2], prefix[1]);
 }
 
-TEST_F(TextTest, DrawTextAlignment)
+TEST_F(GdiTextTest, DrawTextAlignment)
 {
     const RECT box{10, 5, 190, 55};
     const int width = m_dc.GetTextExtent(u"Label").cx;
@@ -210,7 +210,7 @@ TEST_F(TextTest, DrawTextAlignment)
     }
 }
 
-TEST_F(TextTest, DrawTextWordBreaksAndLineFeeds)
+TEST_F(GdiTextTest, DrawTextWordBreaksAndLineFeeds)
 {
     const int lineHeight = m_font->Metrics().tmHeight;
     const int hello = m_dc.GetTextExtent(u"Hello").cx;
@@ -249,7 +249,7 @@ TEST_F(TextTest, DrawTextWordBreaksAndLineFeeds)
     EXPECT_LE(ink.right, std::max(hello, world) + 1);
 }
 
-TEST_F(TextTest, DrawTextEllipsisPrefixesAndClipping)
+TEST_F(GdiTextTest, DrawTextEllipsisPrefixesAndClipping)
 {
     const RECT narrow{0, 0, 60, 20};
     // The cut text with its ellipsis looks exactly like the shorter text drawn directly.
@@ -306,7 +306,7 @@ TEST_F(TextTest, DrawTextEllipsisPrefixesAndClipping)
     EXPECT_GT(Ink().right, 20);
 }
 
-TEST_F(TextTest, BackgroundModesAndTextOut)
+TEST_F(GdiTextTest, BackgroundModesAndTextOut)
 {
     Clear();
     m_dc.SetBkMode(OPAQUE);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr RECT kFull{0, 0, 640, 480};
 
-class ControlsTest : public uitest::UiTest {
+class UiControlsTest : public uitest::UiTest {
 protected:
     void SetUp() override
     {
@@ -71,7 +71,7 @@ private:
     uitest::Log* m_log;
 };
 
-TEST_F(ControlsTest, ButtonOrderOfNotificationsForOneTap)
+TEST_F(UiControlsTest, ButtonOrderOfNotificationsForOneTap)
 {
     CTappedButton button(&m_log);
     ASSERT_TRUE(button.Create(u"", BS_OWNERDRAW | WS_VISIBLE, RECT{100, 100, 200, 150}, m_page.Hwnd(), 4003));
@@ -102,7 +102,7 @@ TEST_F(ControlsTest, ButtonOrderOfNotificationsForOneTap)
     EXPECT_EQ(At(150, 120), ColorToPixel(RGB(0, 255, 0)));
 }
 
-TEST_F(ControlsTest, ButtonClicksOnlyWhenReleasedOverIt)
+TEST_F(UiControlsTest, ButtonClicksOnlyWhenReleasedOverIt)
 {
     CButton button;  // owner-drawn: its draw requests go to the page as WM_DRAWITEM
     ASSERT_TRUE(button.Create(u"", BS_OWNERDRAW | WS_VISIBLE, RECT{100, 100, 200, 150}, m_page.Hwnd(), 7));
@@ -151,7 +151,7 @@ TEST_F(ControlsTest, ButtonClicksOnlyWhenReleasedOverIt)
     }
 }
 
-TEST_F(ControlsTest, ButtonRepaintsOnEnableAndDisableAndDisabledTouchesGoToTheParent)
+TEST_F(UiControlsTest, ButtonRepaintsOnEnableAndDisableAndDisabledTouchesGoToTheParent)
 {
     CTappedButton button(&m_log);
     ASSERT_TRUE(button.Create(u"", BS_OWNERDRAW | WS_VISIBLE, RECT{100, 100, 200, 150}, m_page.Hwnd(), 7));
@@ -178,7 +178,7 @@ TEST_F(ControlsTest, ButtonRepaintsOnEnableAndDisableAndDisabledTouchesGoToThePa
     EXPECT_EQ(pageTouches, (std::vector<std::string>{"down"}));
 }
 
-TEST_F(ControlsTest, PlainButtonTakesItsColoursFromTheParent)
+TEST_F(UiControlsTest, PlainButtonTakesItsColoursFromTheParent)
 {
     const CBrush red(RGB(200, 0, 0));
     bool warning = true;
@@ -208,7 +208,7 @@ TEST_F(ControlsTest, PlainButtonTakesItsColoursFromTheParent)
     EXPECT_EQ(At(10, 440), ColorToPixel(RGB(192, 192, 192)));  // the default face
 }
 
-TEST_F(ControlsTest, BorderedStaticTextWithoutPrefixOnTheParentsBackground)
+TEST_F(UiControlsTest, BorderedStaticTextWithoutPrefixOnTheParentsBackground)
 {
     m_page.onMessage = [&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
         if (message != WM_CTLCOLORSTATIC)
@@ -243,7 +243,7 @@ TEST_F(ControlsTest, BorderedStaticTextWithoutPrefixOnTheParentsBackground)
     EXPECT_EQ(inkWidth(247, 424), 0);
 }
 
-TEST_F(ControlsTest, ListBoxOfStringsWithAScrollBar)
+TEST_F(UiControlsTest, ListBoxOfStringsWithAScrollBar)
 {
     CListBox list;
     ASSERT_TRUE(list.Create(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, RECT{5, 246, 635, 425}, m_page.Hwnd(), 1007));

@@ -12,11 +12,11 @@ using uitest::CTestWindow;
 
 namespace {
 
-class MessageQueueTest : public uitest::UiTest {};
+class UiMessageQueueTest : public uitest::UiTest {};
 
 constexpr RECT kFull{0, 0, 640, 480};
 
-TEST_F(MessageQueueTest, PostToDestroyedWindowIsDroppedAndRefused)
+TEST_F(UiMessageQueueTest, PostToDestroyedWindowIsDroppedAndRefused)
 {
     CTestWindow a("a", &m_log, {WM_USER});
     ASSERT_TRUE(a.Make(WS_POPUP, kFull));
@@ -34,7 +34,7 @@ TEST_F(MessageQueueTest, PostToDestroyedWindowIsDroppedAndRefused)
     EXPECT_EQ(m_log, (uitest::Log{"a:PostNcDestroy"}));
 }
 
-TEST_F(MessageQueueTest, ConcurrentPostsFromOtherThreadsArriveInOrderPerThread)
+TEST_F(UiMessageQueueTest, ConcurrentPostsFromOtherThreadsArriveInOrderPerThread)
 {
     std::vector<std::pair<WPARAM, LPARAM>> received;
     CTestWindow a("a", nullptr);
@@ -63,7 +63,7 @@ TEST_F(MessageQueueTest, ConcurrentPostsFromOtherThreadsArriveInOrderPerThread)
         EXPECT_EQ(index, next[thread]++);
 }
 
-TEST_F(MessageQueueTest, ConcurrentPostWakesASleepingLoop)
+TEST_F(UiMessageQueueTest, ConcurrentPostWakesASleepingLoop)
 {
     CTestWindow a("a", nullptr);
     a.onMessage = [&](UINT message, WPARAM w, LPARAM, LRESULT&) {
@@ -79,7 +79,7 @@ TEST_F(MessageQueueTest, ConcurrentPostWakesASleepingLoop)
     poster.join();
 }
 
-TEST_F(MessageQueueTest, PostedAndInputBeforePaintBeforeTimer)
+TEST_F(UiMessageQueueTest, PostedAndInputBeforePaintBeforeTimer)
 {
     CTestWindow a("a", &m_log, {WM_PAINT, WM_TIMER, WM_USER, WM_LBUTTONDOWN});
     // The 1 ms timer of a new window runs after its first paint.
@@ -104,7 +104,7 @@ TEST_F(MessageQueueTest, PostedAndInputBeforePaintBeforeTimer)
     EXPECT_EQ(m_log, (uitest::Log{"a:WM_LBUTTONDOWN", "a:WM_USER", "a:WM_PAINT", "a:WM_TIMER"}));
 }
 
-TEST_F(MessageQueueTest, TimeStampsWrapWithTheClock)
+TEST_F(UiMessageQueueTest, TimeStampsWrapWithTheClock)
 {
     CTestWindow a("a", nullptr);
     ASSERT_TRUE(a.Make(WS_POPUP, kFull));
@@ -123,7 +123,7 @@ TEST_F(MessageQueueTest, TimeStampsWrapWithTheClock)
     EXPECT_EQ(GetMessageTime(), second.time);
 }
 
-TEST_F(MessageQueueTest, TimersOnVirtualTime)
+TEST_F(UiMessageQueueTest, TimersOnVirtualTime)
 {
     struct Case {
         const char* name;
@@ -158,7 +158,7 @@ TEST_F(MessageQueueTest, TimersOnVirtualTime)
     }
 }
 
-TEST_F(MessageQueueTest, TimerRestartKillAndDeathWithItsWindow)
+TEST_F(UiMessageQueueTest, TimerRestartKillAndDeathWithItsWindow)
 {
     int ticks = 0;
     CTestWindow a("a", nullptr);
@@ -190,7 +190,7 @@ TEST_F(MessageQueueTest, TimerRestartKillAndDeathWithItsWindow)
     EXPECT_EQ(SetTimer(hwnd, 3, 10), 0u);
 }
 
-TEST_F(MessageQueueTest, MainLoopSleepsUntilTheNextTimer)
+TEST_F(UiMessageQueueTest, MainLoopSleepsUntilTheNextTimer)
 {
     int ticks = 0;
     CTestWindow a("a", nullptr);
@@ -223,7 +223,7 @@ struct Hooks final : IMessageHooks {
     }
 };
 
-TEST_F(MessageQueueTest, ModalLoopRunsTheHooksShowsWhenIdleAndEndsOnRequest)
+TEST_F(UiMessageQueueTest, ModalLoopRunsTheHooksShowsWhenIdleAndEndsOnRequest)
 {
     Hooks hooks;
     hooks.consume = WM_USER + 1;
@@ -246,7 +246,7 @@ TEST_F(MessageQueueTest, ModalLoopRunsTheHooksShowsWhenIdleAndEndsOnRequest)
     SetMessageHooks(nullptr);
 }
 
-TEST_F(MessageQueueTest, QuitLeavesTwoNestedModalLoopsEachReturningMinusOne)
+TEST_F(UiMessageQueueTest, QuitLeavesTwoNestedModalLoopsEachReturningMinusOne)
 {
     CTestWindow outer("outer", nullptr);
     CTestWindow inner("inner", nullptr);
@@ -274,7 +274,7 @@ TEST_F(MessageQueueTest, QuitLeavesTwoNestedModalLoopsEachReturningMinusOne)
     EXPECT_EQ(msg.wParam, WPARAM(3));
 }
 
-TEST_F(MessageQueueTest, MessageWaitingSeesPostsPaintsAndDueTimers)
+TEST_F(UiMessageQueueTest, MessageWaitingSeesPostsPaintsAndDueTimers)
 {
     CTestWindow a("a", nullptr);
     ASSERT_TRUE(a.Make(WS_POPUP, kFull));

@@ -11,7 +11,7 @@ namespace {
 
 constexpr RECT kFull{0, 0, 640, 480};
 
-class WindowInputTest : public uitest::UiTest {
+class UiWindowInputTest : public uitest::UiTest {
 protected:
     // The touch messages received, as "name:WM_X@x,y" in client coordinates.
     void Track(CTestWindow& window, const std::string& name)
@@ -28,7 +28,7 @@ protected:
     std::vector<std::string> touches;
 };
 
-TEST_F(WindowInputTest, TouchesGoToTheWindowUnderThemDisabledChildrenPassToTheirParent)
+TEST_F(UiWindowInputTest, TouchesGoToTheWindowUnderThemDisabledChildrenPassToTheirParent)
 {
     CTestWindow page("page", nullptr);
     CTestWindow enabled("enabled", nullptr);
@@ -62,7 +62,7 @@ TEST_F(WindowInputTest, TouchesGoToTheWindowUnderThemDisabledChildrenPassToTheir
     }
 }
 
-TEST_F(WindowInputTest, CaptureTakesEveryTouchUntilReleased)
+TEST_F(UiWindowInputTest, CaptureTakesEveryTouchUntilReleased)
 {
     CTestWindow page("page", nullptr);
     CTestWindow button("button", &m_log, {WM_CAPTURECHANGED});
@@ -88,7 +88,7 @@ TEST_F(WindowInputTest, CaptureTakesEveryTouchUntilReleased)
     EXPECT_EQ(GetCapture(), 0u);
 }
 
-TEST_F(WindowInputTest, DoubleTapsForClassesThatAskForThem)
+TEST_F(UiWindowInputTest, DoubleTapsForClassesThatAskForThem)
 {
     ASSERT_TRUE(RegisterClass(WindowClass{u"PlainWnd", 0, nullptr}));
     CTestWindow dbl("dbl", nullptr);
@@ -138,7 +138,7 @@ TEST_F(WindowInputTest, DoubleTapsForClassesThatAskForThem)
                                                   "dbl:WM_LBUTTONDOWN@50,50", "dbl:WM_LBUTTONUP@50,50"}));
 }
 
-TEST_F(WindowInputTest, KeysGoToTheFocusWindowElseTheTopWindow)
+TEST_F(UiWindowInputTest, KeysGoToTheFocusWindowElseTheTopWindow)
 {
     CTestWindow main("main", nullptr);
     CTestWindow field("field", &m_log, {WM_SETFOCUS, WM_KILLFOCUS});
@@ -161,7 +161,7 @@ TEST_F(WindowInputTest, KeysGoToTheFocusWindowElseTheTopWindow)
     EXPECT_EQ(m_log, (uitest::Log{"field:WM_SETFOCUS", "field:WM_KILLFOCUS"}));
 }
 
-TEST_F(WindowInputTest, ConcurrentTouchHeldQueryFromAnotherThread)
+TEST_F(UiWindowInputTest, ConcurrentTouchHeldQueryFromAnotherThread)
 {
     auto heldSeenElsewhere = [] {
         bool held = false;
@@ -176,7 +176,7 @@ TEST_F(WindowInputTest, ConcurrentTouchHeldQueryFromAnotherThread)
     EXPECT_FALSE(heldSeenElsewhere());
 }
 
-TEST_F(WindowInputTest, CaretIsDrawnOverTheWindowWhileShown)
+TEST_F(UiWindowInputTest, CaretIsDrawnOverTheWindowWhileShown)
 {
     CTestWindow page("page", nullptr);
     CTestWindow field("field", nullptr);

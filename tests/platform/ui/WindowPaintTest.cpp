@@ -15,7 +15,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
-class WindowPaintTest : public uitest::UiTest {
+class UiWindowPaintTest : public uitest::UiTest {
 protected:
     Pixel At(int x, int y) { return m_display.ScreenPixel(x, y); }
 };
@@ -46,7 +46,7 @@ private:
     COLORREF m_color;
 };
 
-TEST_F(WindowPaintTest, ChildUnderCoveringPopupLeavesThePopupsPixels)
+TEST_F(UiWindowPaintTest, ChildUnderCoveringPopupLeavesThePopupsPixels)
 {
     CFilledWindow page("page", nullptr, kGreen);
     CFilledWindow child("child", nullptr, kRed);
@@ -78,7 +78,7 @@ TEST_F(WindowPaintTest, ChildUnderCoveringPopupLeavesThePopupsPixels)
     EXPECT_EQ(At(160, 160), ColorToPixel(kBlue));
 }
 
-TEST_F(WindowPaintTest, EraseFlagIsOredAcrossInvalidationsAndTheClassBrushErases)
+TEST_F(UiWindowPaintTest, EraseFlagIsOredAcrossInvalidationsAndTheClassBrushErases)
 {
     const CBrush* black = GetStockBrush(BLACK_BRUSH);
     const CBrush* white = GetStockBrush(WHITE_BRUSH);
@@ -121,7 +121,7 @@ TEST_F(WindowPaintTest, EraseFlagIsOredAcrossInvalidationsAndTheClassBrushErases
     }
 }
 
-TEST_F(WindowPaintTest, PaintContextIsClippedToTheInvalidArea)
+TEST_F(UiWindowPaintTest, PaintContextIsClippedToTheInvalidArea)
 {
     CFilledWindow window("w", nullptr, kRed);
     ASSERT_TRUE(window.Make(WS_POPUP | WS_VISIBLE, kFull));
@@ -143,7 +143,7 @@ TEST_F(WindowPaintTest, PaintContextIsClippedToTheInvalidArea)
     EXPECT_EQ(At(25, 15), ColorToPixel(kRed));
 }
 
-TEST_F(WindowPaintTest, HidingMovingAndDestroyingRepaintWhatTheyUncover)
+TEST_F(UiWindowPaintTest, HidingMovingAndDestroyingRepaintWhatTheyUncover)
 {
     CFilledWindow page("page", nullptr, kGreen);
     ASSERT_TRUE(page.Make(WS_POPUP | WS_VISIBLE, kFull));
@@ -176,7 +176,7 @@ TEST_F(WindowPaintTest, HidingMovingAndDestroyingRepaintWhatTheyUncover)
     }
 }
 
-TEST_F(WindowPaintTest, UncoveredDesktopTurnsBlack)
+TEST_F(UiWindowPaintTest, UncoveredDesktopTurnsBlack)
 {
     CFilledWindow window("w", nullptr, kRed);
     ASSERT_TRUE(window.Make(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}));
@@ -186,7 +186,7 @@ TEST_F(WindowPaintTest, UncoveredDesktopTurnsBlack)
     EXPECT_EQ(At(50, 50), 0);
 }
 
-TEST_F(WindowPaintTest, ParentPaintsBeforeItsChildrenAndValidatedChildrenAreNotPainted)
+TEST_F(UiWindowPaintTest, ParentPaintsBeforeItsChildrenAndValidatedChildrenAreNotPainted)
 {
     CFilledWindow page("page", &m_log, kGreen);
     CFilledWindow button("button", &m_log, kRed);
@@ -216,7 +216,7 @@ TEST_F(WindowPaintTest, ParentPaintsBeforeItsChildrenAndValidatedChildrenAreNotP
     EXPECT_FALSE(IsMessageWaiting());
 }
 
-TEST_F(WindowPaintTest, HiddenWindowsCollectNoInvalidArea)
+TEST_F(UiWindowPaintTest, HiddenWindowsCollectNoInvalidArea)
 {
     CFilledWindow window("w", &m_log, kRed);
     ASSERT_TRUE(window.Make(WS_POPUP, kFull));
@@ -225,7 +225,7 @@ TEST_F(WindowPaintTest, HiddenWindowsCollectNoInvalidArea)
     EXPECT_FALSE(IsMessageWaiting());
 }
 
-TEST_F(WindowPaintTest, ConcurrentScreenContextDrawsFromAnyThreadOverEveryWindow)
+TEST_F(UiWindowPaintTest, ConcurrentScreenContextDrawsFromAnyThreadOverEveryWindow)
 {
     CFilledWindow window("w", nullptr, kRed);
     ASSERT_TRUE(window.Make(WS_POPUP | WS_VISIBLE, kFull));
@@ -241,7 +241,7 @@ TEST_F(WindowPaintTest, ConcurrentScreenContextDrawsFromAnyThreadOverEveryWindow
     EXPECT_EQ(m_display.TakePresentedArea(), (RECT{0, 440, 64, 480}));  // what changed was presented
 }
 
-TEST_F(WindowPaintTest, ScreenIsReadBackIntoAMemorySurface)
+TEST_F(UiWindowPaintTest, ScreenIsReadBackIntoAMemorySurface)
 {
     CFilledWindow window("w", nullptr, kRed);
     ASSERT_TRUE(window.Make(WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200}));

@@ -12,7 +12,7 @@ using uitest::CTestWindow;
 
 namespace {
 
-class WindowTableTest : public uitest::UiTest {
+class UiWindowTableTest : public uitest::UiTest {
 protected:
     // The top-level windows from the top of the z-order down, by their text; hidden ones in
     // lower case.
@@ -33,7 +33,7 @@ protected:
 constexpr RECT kFull{0, 0, 640, 480};
 constexpr UINT kNoMoveSize = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
-TEST_F(WindowTableTest, ZOrderAndVisibilityOperations)
+TEST_F(UiWindowTableTest, ZOrderAndVisibilityOperations)
 {
     // Three plain popups A, B, C and the topmost main window M, all visible.
     std::map<char, std::unique_ptr<CTestWindow>> windows;
@@ -81,7 +81,7 @@ TEST_F(WindowTableTest, ZOrderAndVisibilityOperations)
     EXPECT_EQ(ZOrder(), "A B C M");
 }
 
-TEST_F(WindowTableTest, OwnedPopupsStayAboveTheirOwnerAlsoWhenTheOwnerIsTopmost)
+TEST_F(UiWindowTableTest, OwnedPopupsStayAboveTheirOwnerAlsoWhenTheOwnerIsTopmost)
 {
     CTestWindow main("M", nullptr);
     ASSERT_TRUE(main.Make(WS_POPUP | WS_VISIBLE, kFull, 0, WS_EX_TOPMOST));
@@ -120,7 +120,7 @@ TEST_F(WindowTableTest, OwnedPopupsStayAboveTheirOwnerAlsoWhenTheOwnerIsTopmost)
     EXPECT_EQ(ZOrder(), "T D P M N");
 }
 
-TEST_F(WindowTableTest, ChildrenKeepCreationOrderAndRelations)
+TEST_F(UiWindowTableTest, ChildrenKeepCreationOrderAndRelations)
 {
     CTestWindow parent("parent", nullptr);
     ASSERT_TRUE(parent.Make(WS_POPUP | WS_VISIBLE, kFull));
@@ -147,7 +147,7 @@ TEST_F(WindowTableTest, ChildrenKeepCreationOrderAndRelations)
     EXPECT_EQ(r, (RECT{0, 0, 30, 40}));
 }
 
-TEST_F(WindowTableTest, DestructionOrderOwnedWindowsFirstThenParentToChildrenAndBack)
+TEST_F(UiWindowTableTest, DestructionOrderOwnedWindowsFirstThenParentToChildrenAndBack)
 {
     const std::vector<UINT> recorded{WM_DESTROY, WM_NCDESTROY};
     CTestWindow main("M", &m_log, recorded);
@@ -189,7 +189,7 @@ TEST_F(WindowTableTest, DestructionOrderOwnedWindowsFirstThenParentToChildrenAnd
     EXPECT_EQ(GetTopWindow(0), 0u);
 }
 
-TEST_F(WindowTableTest, FailedCreateStillDestroys)
+TEST_F(UiWindowTableTest, FailedCreateStillDestroys)
 {
     struct Case {
         const char* what;
@@ -252,7 +252,7 @@ private:
     bool* m_deleted;
 };
 
-TEST_F(WindowTableTest, WindowThatDeletesItselfAfterDestruction)
+TEST_F(UiWindowTableTest, WindowThatDeletesItselfAfterDestruction)
 {
     bool deleted = false;
     auto* window = new CSelfDeleting(&m_log, &deleted);
@@ -263,7 +263,7 @@ TEST_F(WindowTableTest, WindowThatDeletesItselfAfterDestruction)
     EXPECT_EQ(m_log, (uitest::Log{"self:WM_DESTROY", "self:PostNcDestroy"}));
 }
 
-TEST_F(WindowTableTest, EnableSendsWmEnableAndReportsThePreviousState)
+TEST_F(UiWindowTableTest, EnableSendsWmEnableAndReportsThePreviousState)
 {
     CTestWindow window("w", &m_log, {WM_ENABLE});
     ASSERT_TRUE(window.Make(WS_POPUP | WS_DISABLED, kFull));
@@ -274,7 +274,7 @@ TEST_F(WindowTableTest, EnableSendsWmEnableAndReportsThePreviousState)
     EXPECT_EQ(m_log, (uitest::Log{"w:WM_ENABLE", "w:WM_ENABLE"}));
 }
 
-TEST_F(WindowTableTest, WindowTreeDump)
+TEST_F(UiWindowTableTest, WindowTreeDump)
 {
     CTestWindow main("Main", nullptr);
     CTestWindow child("Yes", nullptr);
