@@ -2,6 +2,7 @@
 
 #include "platform/fs/PathResolver.h"
 #include "platform/fs/StorageRoot.h"
+#include "platform/fs/UniqueFd.h"
 #include "platform/sys/CommandLine.h"
 #include "platform/text/Encoding.h"
 
@@ -47,6 +48,17 @@ std::vector<std::string> ChildEnvironment()
     if (!root.empty())
         variables.push_back(std::string(kRoot) + root);
     return variables;
+}
+
+// Whether the program file (an O_PATH descriptor) begins with "#!". The kernel then runs its
+// interpreter with the file's name, "/proc/self/fd/N", which the interpreter opens again: that
+// descriptor must stay open in the child, or the program starts and cannot be read.
+bool IsInterpreterFile(int program)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(program);
+    const CUniqueFd file(::open(self.c_str(), O_RDONLY | O_CLOEXEC));
+    char head[2] = {};
+    return file.Valid() && ::read(file.Get(), head, sizeof head) == 2 && head[0] == '#' && head[1] == '!';
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts)
@@ -125,8 +137,15 @@ FsResult<CProcess> CProcess::Start(WStringView programPath, WStringView commandL
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // Other programs do not inherit the descriptor: a dup2 onto itself clears close-on-exec in the
+    // child only.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (IsInterpreterFile(program))
+        posix_spawn_file_actions_adddup2(&actions, program, program);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, executable.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    const int spawned = ::posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(program);
     if (spawned != 0)

@@ -5,7 +5,8 @@
 // A program is started directly (posix_spawn), never through a shell: the file that its panel
 // path names inside the root is the one executed (links and paths leaving the root are refused,
 // as every file operation refuses them), and its command line is split into arguments by the
-// panel's rules (CommandLine.h). The child gets this process's environment with BRINDLEWICK_ROOT
+// panel's rules (CommandLine.h); a file that begins with "#!" is run by the interpreter it names,
+// with the same arguments. The child gets this process's environment with BRINDLEWICK_ROOT
 // set to the current root, so that it works in the same storage.
 //
 // A process object holds a pidfd: it can be waited on with WaitForAny, and it refers to that one

@@ -143,6 +143,19 @@ TEST_F(ProcessTest, WaitForAnotherProcessToEnd)
     EXPECT_EQ(started.value.ExitCode(), 0);
 }
 
+TEST_F(ProcessTest, InterpreterFileRunsWithItsArguments)
+{
+    // A "#!" program is run by its interpreter, which must be able to read it: its exit code
+    // proves that it ran and saw the split arguments.
+    const fs::path script = m_root / "NandFlash" / "Tools" / "Script.exe";
+    std::ofstream(script) << "#!/bin/sh\n[ \"$1\" = 'two words' ] && [ \"$2\" = x ] && exit 5\nexit 6\n";
+    fs::permissions(script, fs::perms::owner_all);
+    auto started = CProcess::Start(u"\\NandFlash\\Tools\\script.exe", u"\"two words\" x");
+    ASSERT_TRUE(started) << started.error;
+    ASSERT_EQ(started.value.WaitForExit(60000), WaitStatus::Signalled);
+    EXPECT_EQ(started.value.ExitCode(), 5);
+}
+
 TEST_F(ProcessTest, ExitBySignalIsReported)
 {
     ::setenv("BW_PROCESS_CHILD", ("await:" + (m_root / "never").string()).c_str(), 1);
