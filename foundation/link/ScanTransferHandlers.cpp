@@ -6,7 +6,7 @@
 // drawing happen outside it.
 
 #include "foundation/link/CAnswerText.h"
-#include "foundation/link/CBlockFile.h"
+#include "platform/fs/CBlockFile.h"
 #include "foundation/link/ScanHandlerSupport.h"
 #include "foundation/link/ScanHandlers.h"
 #include "foundation/util/CFolderTable.h"
@@ -188,8 +188,8 @@ HandlerResult OnDsetRdBlRequest(const ScanCall& call)
             return Refuse(AnswerCode::BadFields);
         }
         std::array<std::uint8_t, kBlockSize> bytes{};
-        CBlockFile file;
-        if (!file.Open(ExportPath(), CBlockFile::Mode::Read) ||
+        platform::CBlockFile file;
+        if (!file.Open(ExportPath(), platform::CBlockFile::Mode::Read) ||
             file.ReadAt(static_cast<std::uint64_t>(block) * kBlockSize, bytes) < 0) {
             return Refuse(AnswerCode::Unavailable);
         }
@@ -236,8 +236,8 @@ HandlerResult OnDsetWrBlRequest(const ScanCall& call)
         }
         const std::int64_t offset = static_cast<std::int64_t>(block) * kBlockSize;
         const std::size_t count = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(transfer.size - offset));
-        CBlockFile file;
-        if (!file.Open(ImportPath(), CBlockFile::Mode::Write) ||
+        platform::CBlockFile file;
+        if (!file.Open(ImportPath(), platform::CBlockFile::Mode::Write) ||
             !file.WriteAt(static_cast<std::uint64_t>(offset), Bytes(bytes.substr(0, count)))) {
             return Refuse(AnswerCode::Unavailable);
         }

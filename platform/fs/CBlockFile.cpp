@@ -1,4 +1,4 @@
-#include "foundation/link/CBlockFile.h"
+#include "platform/fs/CBlockFile.h"
 
 #include "platform/fs/PathResolver.h"
 
@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace platform {
+
 bool CBlockFile::Open(WStringView path, Mode mode)
 {
     m_fd.Reset();
-    auto resolved = platform::ResolveInExistingFolder(path);
+    auto resolved = ResolveInExistingFolder(path);
     if (!resolved.Ok() || resolved.value.IsRoot() || resolved.value.IsFolder()) {
         return false;
     }
@@ -57,3 +59,5 @@ bool CBlockFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
     }
     return true;
 }
+
+}  // namespace platform

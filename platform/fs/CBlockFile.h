@@ -1,7 +1,7 @@
 #pragma once
 
-// A file of the storage root read and written in blocks at given offsets, for the settings
-// archive that the scanner reads and writes 1000 bytes at a time. It is opened through the
+// A file of the storage root read and written in blocks at given offsets (the settings archive
+// that the scanner reads and writes 1000 bytes at a time). It is opened through the
 // platform's path resolution, so it stays inside the storage root and never follows a link.
 
 #include "platform/fs/UniqueFd.h"
@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+namespace platform {
 
 class CBlockFile {
 public:
@@ -30,5 +32,7 @@ public:
     [[nodiscard]] bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
 private:
-    platform::CUniqueFd m_fd;
+    CUniqueFd m_fd;
 };
+
+}  // namespace platform
