@@ -39,7 +39,11 @@ public:
     HWND GetSafeHwnd() const { return m_hwnd; }
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // The platform's default handling of a message.
+    // The platform's default handling of a message: WM_NCCREATE accepts; WM_SETTEXT stores the
+    // text; WM_PAINT validates (begin and end paint); WM_ERASEBKGND fills the invalid area with
+    // the class's brush (1) or does nothing without one (0); WM_CTLCOLOR* set black text and
+    // answer a light grey brush (white for list boxes and edits); WM_CLOSE destroys the window;
+    // everything else answers 0.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // After the window is gone; may delete the object.
     virtual void PostNcDestroy() {}
@@ -47,7 +51,9 @@ public:
     // A nested message loop that runs until EndModalLoop, calling ContinueModal after each
     // message. Flags MLF_*: MLF_SHOWONIDLE shows the window when the queue first runs empty,
     // MLF_NOIDLEMSG suppresses WM_ENTERIDLE to the owner, MLF_NOKICKIDLE suppresses the idle hook.
-    // Returns the EndModalLoop result; on WM_QUIT the quit is posted again and -1 returned.
+    // Returns the EndModalLoop result; on WM_QUIT the quit is posted again and -1 returned. When
+    // the window is destroyed during the loop, the loop ends with the result set so far (-1
+    // unless EndModalLoop was called).
     int RunModalLoop(DWORD flags = 0);
     // Ends the modal loop with `result` (effective after the message being handled).
     void EndModalLoop(int result);

@@ -331,6 +331,9 @@ void CWindowManager::FinalDestroy(HWND window)
     }
     DropMessagesFor(window);
     object->m_hwnd = 0;
+    // A modal loop whose window is gone would wait for ever: it ends with the result it has.
+    if (object->m_inModalLoop)
+        object->m_continueModal = false;
     gone.reset();
     object->PostNcDestroy();
 }

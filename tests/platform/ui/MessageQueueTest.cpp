@@ -274,6 +274,23 @@ TEST_F(UiMessageQueueTest, QuitLeavesTwoNestedModalLoopsEachReturningMinusOne)
     EXPECT_EQ(msg.wParam, WPARAM(3));
 }
 
+TEST_F(UiMessageQueueTest, ModalLoopEndsWhenItsWindowIsDestroyed)
+{
+    CTestWindow owner("owner", nullptr);
+    CTestWindow dialog("dialog", nullptr);
+    ASSERT_TRUE(owner.Make(WS_POPUP | WS_VISIBLE, kFull));
+    ASSERT_TRUE(dialog.Make(WS_POPUP | WS_VISIBLE, kFull, owner.Hwnd()));
+    owner.onMessage = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_TIMER)
+            DestroyWindow(owner.Hwnd());  // takes the owned dialog along
+        return false;
+    };
+    ASSERT_TRUE(SetTimer(owner.Hwnd(), 1, 100));
+    EXPECT_EQ(dialog.RunModalLoop(MLF_NOIDLEMSG | MLF_NOKICKIDLE), -1);
+    EXPECT_FALSE(dialog.IsInModalLoop());
+    EXPECT_EQ(dialog.GetSafeHwnd(), 0u);
+}
+
 TEST_F(UiMessageQueueTest, MessageWaitingSeesPostsPaintsAndDueTimers)
 {
     CTestWindow a("a", nullptr);
