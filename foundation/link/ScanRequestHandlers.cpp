@@ -81,12 +81,6 @@ std::size_t DigitCount(std::size_t n)
 
 bool InRange(std::int32_t value, std::int32_t low, std::int32_t high) { return value >= low && value <= high; }
 
-// Days of a month (1 to 12) of the years 1970 to 2099, in which every fourth year is a leap year.
-std::int32_t DaysInMonth(std::int32_t year, std::int32_t month)
-{
-    constexpr std::int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
-}
 
 }  // namespace
 
@@ -308,8 +302,9 @@ HandlerResult OnWDateRequest(const ScanCall& call)
         const std::int32_t hour = Number(c, 4);
         const std::int32_t minute = Number(c, 5);
         const std::int32_t second = Number(c, 6);
-        if (!InRange(year, 1970, 2099) || !InRange(month, 1, 12) || !InRange(day, 1, DaysInMonth(year, month)) ||
-            !InRange(hour, 0, 23) || !InRange(minute, 0, 59) || !InRange(second, 0, 59)) {
+        // Every field is range-checked before it is narrowed to the calendar record.
+        if (!InRange(year, 1970, 2099) || !InRange(month, 1, 12) || !InRange(day, 1, 31) || !InRange(hour, 0, 23) ||
+            !InRange(minute, 0, 59) || !InRange(second, 0, 59)) {
             return Refuse(AnswerCode::BadFields);
         }
         platform::LocalTime time;
@@ -319,6 +314,9 @@ HandlerResult OnWDateRequest(const ScanCall& call)
         time.hour = static_cast<std::uint16_t>(hour);
         time.minute = static_cast<std::uint16_t>(minute);
         time.second = static_cast<std::uint16_t>(second);
+        if (!platform::IsValidCalendarTime(time)) {
+            return Refuse(AnswerCode::BadFields);  // a day beyond its month
+        }
         return platform::SetLocalTime(time) ? HandlerResult::Success() : Refuse(AnswerCode::Unavailable);
     });
 }
