@@ -79,10 +79,22 @@ private:
             return 0;
         std::int64_t value = 0;
         const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        // A damaged file counts as no offset rather than as a wild date.
-        if (error != std::errc() || value < -kMsPerDay * 365 * 400 || value > kMsPerDay * 365 * 400)
+        // A damaged file counts as no offset rather than as a wild date; every offset that
+        // SetLocalTime can keep is taken.
+        if (error != std::errc() || !GivesValidTime(value))
             return 0;
         return value;
+    }
+
+    // Whether the host's time moved by the offset is a date that SetLocalTime accepts.
+    static bool GivesValidTime(std::int64_t offset)
+    {
+        static const std::int64_t first = ToMilliseconds({1601, 1, 0, 1, 0, 0, 0, 0});
+        static const std::int64_t last = ToMilliseconds({30827, 12, 0, 31, 23, 59, 59, 999});
+        if (offset < first - last || offset > last - first)
+            return false;
+        const std::int64_t time = HostLocalMs() + offset;
+        return time >= first && time <= last;
     }
 
     mutable std::mutex m_mutex;

@@ -162,6 +162,26 @@ TEST_F(SystemClockTest, SetTimeIsKeptInTheRootAndSurvivesARestart)
     EXPECT_LE(std::abs(SecondsBetween(wanted, GetLocalTime())), 60);
 }
 
+TEST_F(SystemClockTest, EveryDateThatCanBeSetSurvivesARestart)
+{
+    // The system-time page offers the years 1900 to 9999.
+    const LocalTime cases[] = {
+        {1900, 1, 0, 1, 0, 0, 0, 0},
+        {1601, 1, 0, 1, 0, 0, 0, 0},
+        {9999, 12, 0, 31, 23, 0, 0, 0},
+        {30827, 12, 0, 1, 0, 0, 0, 0},
+    };
+    for (const LocalTime& wanted : cases) {
+        SCOPED_TRACE(wanted.year);
+        ASSERT_TRUE(SetLocalTime(wanted));
+        // A look at the time of another root makes the clock read the kept offset again.
+        ASSERT_TRUE(SetStorageRoot(m_second));
+        EXPECT_NE(GetLocalTime().year, wanted.year);
+        ASSERT_TRUE(SetStorageRoot(m_first));
+        EXPECT_LE(std::abs(SecondsBetween(wanted, GetLocalTime())), 60);
+    }
+}
+
 TEST_F(SystemClockTest, DamagedOffsetFileCountsAsNone)
 {
     std::filesystem::create_directories(m_second + "/.system");
