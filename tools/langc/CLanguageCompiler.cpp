@@ -46,24 +46,6 @@ std::optional<std::string> Unescape(std::string_view text, std::string& bad)
     return out;
 }
 
-void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(std::uint8_t(value >> shift));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-{
-    for (int k = 0; k < 4; ++k)
-        out[at + std::size_t(k)] = std::uint8_t(value >> (8 * k));
-}
-
-void Pad4(std::vector<std::uint8_t>& out)
-{
-    while (out.size() % 4 != 0)
-        out.push_back(0);
-}
-
 }  // namespace
 
 bool CLanguageCompiler::AddSource(const CSourceText& source, CDiagnostics& diagnostics)
@@ -119,10 +101,10 @@ bool CLanguageCompiler::Build(std::vector<std::uint8_t>& image, std::string& err
     for (const auto& [key, value] : m_entries) {
         PutU32(out, entry + 0, std::uint32_t(out.size()));
         AppendUtf16Le(out, key);
-        Pad4(out);
+        PadTo4(out);
         PutU32(out, entry + 8, std::uint32_t(out.size()));
         AppendUtf16Le(out, value.text);
-        Pad4(out);
+        PadTo4(out);
         entry += 16;
     }
 

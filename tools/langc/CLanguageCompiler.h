@@ -16,6 +16,7 @@
 // The database holds the entries sorted by key in 16-bit code units; the byte layout is
 // described in tools/README.md.
 
+#include "tools/themec/IDataCompiler.h"
 #include "tools/themec/CSourceText.h"
 
 #include <cstdint>
@@ -23,17 +24,17 @@
 #include <string>
 #include <vector>
 
-class CLanguageCompiler {
+class CLanguageCompiler final : public IDataCompiler {
 public:
     // Reads every line of one source; each wrong line is reported to `diagnostics` and left out.
     // False when this source had an error.
-    bool AddSource(const CSourceText& source, CDiagnostics& diagnostics);
+    bool AddSource(const CSourceText& source, CDiagnostics& diagnostics) override;
 
     std::size_t EntryCount() const { return m_entries.size(); }
 
     // The database of every entry added so far. False (with `error` set) only when the image
     // would not fit the format's 32-bit offsets.
-    [[nodiscard]] bool Build(std::vector<std::uint8_t>& image, std::string& error) const;
+    [[nodiscard]] bool Build(std::vector<std::uint8_t>& image, std::string& error) const override;
 
 private:
     struct Entry {

@@ -143,6 +143,24 @@ void AppendUtf16Le(std::vector<std::uint8_t>& out, std::u16string_view text)
     out.push_back(0);
 }
 
+void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(std::uint8_t(value >> shift));
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        out[at + std::size_t(k)] = std::uint8_t(value >> (8 * k));
+}
+
+void PadTo4(std::vector<std::uint8_t>& out)
+{
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+}
+
 bool WriteFileDurably(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
 {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());

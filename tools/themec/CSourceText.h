@@ -56,6 +56,12 @@ std::optional<std::u16string> DecodeUtf8(std::string_view text);
 // Appends a UTF-16 text with its zero terminator as little-endian code units.
 void AppendUtf16Le(std::vector<std::uint8_t>& out, std::u16string_view text);
 
+// The words and padding of a database image: a 32-bit little-endian word appended, or written
+// over the four bytes at `at`; zero bytes up to the next multiple of 4.
+void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t value);
+void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value);
+void PadTo4(std::vector<std::uint8_t>& out);
+
 // Writes `bytes` to a host file by a durable replace: a temporary file beside it, flushed and
 // renamed over the old one, so a failure never leaves a half-written file. False with `error` set
 // when any step fails (the old file is then untouched).

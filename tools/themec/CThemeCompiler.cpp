@@ -101,24 +101,6 @@ std::optional<std::uint32_t> ParseNumber(std::string_view word, Kind kind)
     }
 }
 
-void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(std::uint8_t(value >> shift));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-{
-    for (int k = 0; k < 4; ++k)
-        out[at + std::size_t(k)] = std::uint8_t(value >> (8 * k));
-}
-
-void Pad4(std::vector<std::uint8_t>& out)
-{
-    while (out.size() % 4 != 0)
-        out.push_back(0);
-}
-
 bool IsDescendant(const std::string& key, const std::string& ancestor)
 {
     if (ancestor.empty())
@@ -247,7 +229,7 @@ bool CThemeCompiler::Build(std::vector<std::uint8_t>& image, std::string& error)
         keyOffset.emplace(key, std::uint32_t(out.size()));
         out.insert(out.end(), key.begin(), key.end());
         out.push_back(0);
-        Pad4(out);
+        PadTo4(out);
     }
     std::map<std::string, std::uint32_t> valueIndex;
     std::size_t index = 0;
@@ -256,7 +238,7 @@ bool CThemeCompiler::Build(std::vector<std::uint8_t>& image, std::string& error)
         PutU32(out, entry + 0, keyOffset[key]);
         PutU32(out, entry + 8, std::uint32_t(out.size()));
         out.insert(out.end(), value.data.begin(), value.data.end());
-        Pad4(out);
+        PadTo4(out);
         valueIndex.emplace(key, std::uint32_t(index));
         ++index;
     }

@@ -18,6 +18,7 @@
 // prefix of every key, so that a cursor can open "Layout.CfgDlg" as well as
 // "Layout.CfgDlg.Shutter.Rect". The byte layout is described in tools/README.md.
 
+#include "tools/themec/IDataCompiler.h"
 #include "tools/themec/CSourceText.h"
 
 #include <cstdint>
@@ -25,17 +26,17 @@
 #include <string>
 #include <vector>
 
-class CThemeCompiler {
+class CThemeCompiler final : public IDataCompiler {
 public:
     // Reads every line of one source; each wrong line is reported to `diagnostics` and left out.
     // False when this source had an error.
-    bool AddSource(const CSourceText& source, CDiagnostics& diagnostics);
+    bool AddSource(const CSourceText& source, CDiagnostics& diagnostics) override;
 
     std::size_t ValueCount() const { return m_values.size(); }
 
     // The database of every value added so far. False (with `error` set) only when the image
     // would not fit the format's 32-bit offsets.
-    [[nodiscard]] bool Build(std::vector<std::uint8_t>& image, std::string& error) const;
+    [[nodiscard]] bool Build(std::vector<std::uint8_t>& image, std::string& error) const override;
 
 private:
     struct Value {
