@@ -5,24 +5,9 @@
 #include "foundation/util/CFileList.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/FolderTree.h"
-#include "foundation/util/IMessagePoster.h"
 #include "platform/fs/Files.h"
 
 CSettingsExportThread::~CSettingsExportThread() { Stop(); }
-
-bool CSettingsExportThread::Start(bool suspended)
-{
-    if (m_window == 0 || m_commandId == 0)
-        return false;
-    return CThread::Start(suspended);
-}
-
-std::uint32_t CSettingsExportThread::Run()
-{
-    const LPARAM result = Export();
-    (void)PostCommand(m_window, m_commandId, result);
-    return std::uint32_t(result);
-}
 
 LPARAM CSettingsExportThread::Export() const
 {
@@ -32,7 +17,7 @@ LPARAM CSettingsExportThread::Export() const
     (void)platform::DeleteFile(archivePath);
     ZipHandle archive = ZipCreate(archivePath);
     if (!archive)
-        return m_mode;
+        return Mode();
 
     CFileList files;
     const WString programFolder = BuildFolderPath(Folder::Program);
@@ -51,14 +36,14 @@ LPARAM CSettingsExportThread::Export() const
     // An archive that did not close completely is never handed on.
     bool success = ZipClose(archive) == ZipResult::Ok;
     if (success) {
-        if (m_mode == kModeStick) {
+        if (Mode() == kModeStick) {
             // The stick itself must be there; only its "Updates\" folder is created.
             const WString stick = BuildFolderPath(Folder::StickInUse);
             const WString target = BuildFolderPath(Folder::StickUpdates);
             success = !stick.empty() && platform::FolderExists(stick) && CreateFolderTree(target) &&
                       platform::CopyFile(archivePath, target + u"Setting.zip", platform::CopyMode::Replace) ==
                           platform::ERROR_SUCCESS;
-        } else if (m_mode == kModeController) {
+        } else if (Mode() == kModeController) {
             success = platform::CopyFile(archivePath, BuildFolderPath(Folder::Temp, u"SettingExport.zip"),
                                          platform::CopyMode::Replace) == platform::ERROR_SUCCESS;
         } else {
@@ -67,5 +52,5 @@ LPARAM CSettingsExportThread::Export() const
     }
     (void)platform::DeleteFile(archivePath);
     (void)platform::DeleteFile(infoPath);
-    return success ? m_mode + 1 : m_mode;
+    return success ? Mode() + 1 : Mode();
 }

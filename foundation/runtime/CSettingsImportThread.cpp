@@ -3,25 +3,10 @@
 #include "foundation/files/ZipArchive.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/FolderTree.h"
-#include "foundation/util/IMessagePoster.h"
 
 #include <algorithm>
 
 CSettingsImportThread::~CSettingsImportThread() { Stop(); }
-
-bool CSettingsImportThread::Start(bool suspended)
-{
-    if (m_window == 0 || m_commandId == 0)
-        return false;
-    return CThread::Start(suspended);
-}
-
-std::uint32_t CSettingsImportThread::Run()
-{
-    const LPARAM result = Import();
-    (void)PostCommand(m_window, m_commandId, result);
-    return std::uint32_t(result);
-}
 
 LPARAM CSettingsImportThread::Import() const
 {
@@ -30,7 +15,7 @@ LPARAM CSettingsImportThread::Import() const
     (void)DeleteFolderTree(target);
     if (!archive) {
         (void)DeleteFolderTree(target);
-        return m_mode;
+        return Mode();
     }
 
     bool success = CreateFolderTree(target);
@@ -50,7 +35,7 @@ LPARAM CSettingsImportThread::Import() const
 
     if (!success) {
         (void)DeleteFolderTree(target);
-        return m_mode;
+        return Mode();
     }
-    return m_mode + 1;
+    return Mode() + 1;
 }

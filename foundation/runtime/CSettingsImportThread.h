@@ -8,41 +8,26 @@
 // with the caller's identifier once, with the mode as the long parameter plus 1 on success,
 // and ends.
 
-#include "foundation/runtime/CThread.h"
+#include "foundation/runtime/CSettingsWorker.h"
 #include "platform/text/WideString.h"
-#include "platform/ui/WindowTypes.h"
 
-#include <cstdint>
 #include <utility>
 
-class CSettingsImportThread final : public CThread {
+class CSettingsImportThread final : public CSettingsWorker {
 public:
-    static constexpr int kModeStick = 2;
-    static constexpr int kModeController = 4;
-
     // No window, command identifier 0, empty archive path.
     CSettingsImportThread() = default;
     ~CSettingsImportThread() override;
 
-    void SetMode(int mode) { m_mode = mode; }
-    void SetWindow(HWND window) { m_window = window; }
-    void SetCommandId(UINT commandId) { m_commandId = commandId; }
+    // The archive to unpack, set by the caller before starting the worker.
     void SetArchivePath(WString path) { m_archivePath = std::move(path); }
-    int Mode() const { return m_mode; }
-
-    // Starts the thread only when both the window and the command identifier are set;
-    // otherwise does nothing and returns false.
-    [[nodiscard]] bool Start(bool suspended = false) override;
 
     // The import itself, on the calling thread: the value that Run posts.
     LPARAM Import() const;
 
 protected:
-    std::uint32_t Run() override;
+    LPARAM Transfer() const override { return Import(); }
 
 private:
-    int m_mode = 0;
-    HWND m_window = 0;
-    UINT m_commandId = 0;
     WString m_archivePath;
 };
