@@ -98,19 +98,21 @@ std::optional<VersionRecord> ScanNotes(const Reader& reader, std::uint64_t offse
         const std::uint64_t nameSize = *reader.Read(pos, 4);
         const std::uint64_t descSize = *reader.Read(pos + 4, 4);
         const std::uint64_t type = *reader.Read(pos + 8, 4);
-        const std::uint64_t nameAt = pos + 12;
-        if (padded(nameSize) > end - nameAt)
+        // The descriptor and the next note start at the area's alignment, counted from the
+        // start of the note (so in 8-aligned areas the name's padding depends on the header).
+        if (nameSize > end - pos - 12)
             return std::nullopt;
-        const std::uint64_t descAt = nameAt + padded(nameSize);
-        if (padded(descSize) > end - descAt && descSize > end - descAt)
+        const std::uint64_t descAt = pos + padded(12 + nameSize);
+        if (descAt > end || descSize > end - descAt)
             return std::nullopt;
-        const auto name = reader.Bytes(nameAt, nameSize);
+        const auto name = reader.Bytes(pos + 12, nameSize);
         if (type == kVersionNoteType && nameSize == sizeof kVersionNoteOwner &&
             std::memcmp(name.data(), kVersionNoteOwner, sizeof kVersionNoteOwner) == 0)
             return ParseDescriptor(reader.Bytes(descAt, descSize));
-        if (padded(descSize) > end - descAt)
+        const std::uint64_t next = padded(descAt - pos + descSize);
+        if (next > end - pos)
             return std::nullopt;
-        pos = descAt + padded(descSize);
+        pos += next;
     }
     return std::nullopt;
 }

@@ -59,8 +59,9 @@ std::vector<std::uint8_t> MakeNote(std::uint32_t ms, std::uint32_t ls, const std
 }
 
 // A minimal ELF image holding `notes` at offset 0x100, described by a note section
-// (withSections) or else only by a note segment.
-std::vector<std::uint8_t> MakeElf(bool wide, bool withSections, const std::vector<std::uint8_t>& notes)
+// (withSections) or else only by a note segment, aligned to `alignment`.
+std::vector<std::uint8_t> MakeElf(bool wide, bool withSections, const std::vector<std::uint8_t>& notes,
+                                  std::uint64_t alignment = 4)
 {
     std::vector<std::uint8_t> image(0x100, 0);
     image[0] = 0x7F;
@@ -79,7 +80,7 @@ std::vector<std::uint8_t> MakeElf(bool wide, bool withSections, const std::vecto
         Put(image, at + 4, 7, 4);
         Put(image, at + (wide ? 0x18 : 0x10), 0x100, wide ? 8 : 4);
         Put(image, at + (wide ? 0x20 : 0x14), notes.size(), wide ? 8 : 4);
-        Put(image, at + (wide ? 0x30 : 0x20), 4, wide ? 8 : 4);
+        Put(image, at + (wide ? 0x30 : 0x20), alignment, wide ? 8 : 4);
         Put(image, wide ? 0x28 : 0x20, tables, wide ? 8 : 4);
         Put(image, wide ? 0x3A : 0x2E, entry, 2);
         Put(image, wide ? 0x3C : 0x30, 2, 2);
@@ -89,7 +90,7 @@ std::vector<std::uint8_t> MakeElf(bool wide, bool withSections, const std::vecto
         Put(image, tables, 4, 4);
         Put(image, tables + (wide ? 0x08 : 0x04), 0x100, wide ? 8 : 4);
         Put(image, tables + (wide ? 0x20 : 0x10), notes.size(), wide ? 8 : 4);
-        Put(image, tables + (wide ? 0x30 : 0x1C), 4, wide ? 8 : 4);
+        Put(image, tables + (wide ? 0x30 : 0x1C), alignment, wide ? 8 : 4);
         Put(image, wide ? 0x20 : 0x1C, tables, wide ? 8 : 4);
         Put(image, wide ? 0x36 : 0x2A, entry, 2);
         Put(image, wide ? 0x38 : 0x2C, 1, 2);
@@ -116,25 +117,33 @@ TEST(VersionRecordTest, TheTestProgramCarriesTheNoteItsBuildWrote)
 TEST(VersionRecordTest, NoteFoundThroughSectionsOrSegmentsInBothClasses)
 {
     const auto note = MakeNote(0x00020003, 0x00040000, "2.3.4");
-    // A foreign note in front must be stepped over.
-    std::vector<std::uint8_t> notes;
-    Put(notes, 0, 4, 4);
-    Put(notes, 4, 6, 4);
-    Put(notes, 8, 1, 4);
-    const char gnu[] = "GNU\0" "abcdef\0\0";
-    notes.insert(notes.end(), gnu, gnu + 12);
-    notes.insert(notes.end(), note.begin(), note.end());
+    // A foreign note in front must be stepped over: its descriptor starts 16 bytes into it and
+    // the next note at 24 in a 4-aligned area, at 32 in an 8-aligned one (as GNU property notes).
+    const auto notesAligned = [&note](std::uint64_t alignment) {
+        std::vector<std::uint8_t> notes;
+        Put(notes, 0, 4, 4);
+        Put(notes, 4, alignment == 8 ? 12 : 6, 4);
+        Put(notes, 8, 5, 4);
+        const char gnu[] = "GNU\0" "abcdefghijkl\0\0\0\0";
+        notes.insert(notes.end(), gnu, gnu + (alignment == 8 ? 20 : 12));
+        notes.insert(notes.end(), note.begin(), note.end());
+        return notes;
+    };
     for (bool wide : {true, false}) {
         for (bool sections : {true, false}) {
-            SCOPED_TRACE(std::string(wide ? "ELF64" : "ELF32") + (sections ? " sections" : " segments"));
-            const auto record = ParseVersionRecord(MakeElf(wide, sections, notes));
-            ASSERT_TRUE(record.has_value());
-            EXPECT_EQ(record->Major(), 2);
-            EXPECT_EQ(record->Minor(), 3);
-            EXPECT_EQ(record->Build(), 4);
-            EXPECT_EQ(record->translation.language, 0x0407);
-            EXPECT_EQ(record->translation.codePage, 0x04E4);
-            EXPECT_EQ(record->String(u"ProductVersion"), u"2.3.4");
+            for (std::uint64_t alignment : {4u, 8u}) {
+                SCOPED_TRACE(std::string(wide ? "ELF64" : "ELF32") + (sections ? " sections" : " segments") +
+                             " aligned " + std::to_string(alignment));
+                const auto record =
+                    ParseVersionRecord(MakeElf(wide, sections, notesAligned(alignment), alignment));
+                ASSERT_TRUE(record.has_value());
+                EXPECT_EQ(record->Major(), 2);
+                EXPECT_EQ(record->Minor(), 3);
+                EXPECT_EQ(record->Build(), 4);
+                EXPECT_EQ(record->translation.language, 0x0407);
+                EXPECT_EQ(record->translation.codePage, 0x04E4);
+                EXPECT_EQ(record->String(u"ProductVersion"), u"2.3.4");
+            }
         }
     }
 }
