@@ -1,8 +1,10 @@
-// An idle program: one window and a periodic 1 s timer, running its message loop for 10 s on the
-// headless display with real time. Reports the process's CPU time over the idle period (counter
+// An idle program: one window and a periodic 1 s timer, running its message loop for 10 s with
+// real time, on the headless display and on the SDL display (with whatever video driver SDL
+// finds; skipped without one). Reports the process's CPU time over the idle period (counter
 // cpu_ms); the loop sleeps between ticks, so it stays near zero. A demonstration, not a check.
 
 #include "platform/display/CHeadlessDisplay.h"
+#include "platform/display/CSdlDisplay.h"
 #include "platform/ui/CUiSystem.h"
 #include "platform/ui/CWindow.h"
 #include "platform/ui/WindowApi.h"
@@ -34,10 +36,9 @@ public:
     }
 };
 
-void BM_IdleTenSecondsWithOneSecondTimer(benchmark::State& state)
+void IdleTenSeconds(benchmark::State& state, IDisplayBackend& display)
 {
     for (auto _ : state) {
-        CHeadlessDisplay display(CHeadlessDisplay::Time::Real);
         CUiSystem ui(display);
         (void)RegisterClass(WindowClass{u"Idle", 0, GetStockBrush(BLACK_BRUSH)});
         CTicker window;
@@ -55,6 +56,25 @@ void BM_IdleTenSecondsWithOneSecondTimer(benchmark::State& state)
         state.counters["cpu_percent"] = cpu / 10000.0 * 100.0;
     }
 }
-BENCHMARK(BM_IdleTenSecondsWithOneSecondTimer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_IdleTenSecondsHeadless(benchmark::State& state)
+{
+    CHeadlessDisplay display(CHeadlessDisplay::Time::Real);
+    IdleTenSeconds(state, display);
+}
+BENCHMARK(BM_IdleTenSecondsHeadless)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IdleTenSecondsSdl(benchmark::State& state)
+{
+    std::string error;
+    auto display = CSdlDisplay::Open(CSdlDisplay::Options{}, error);
+    if (!display) {
+        state.SkipWithError(error.c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    IdleTenSeconds(state, *display);
+}
+BENCHMARK(BM_IdleTenSecondsSdl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,8 +9,9 @@
 // SDL runs on a thread of its own, which waits for SDL's events, presents changed parts of the
 // framebuffer when asked and hands input to the window system; the user-interface thread waits
 // on an event of its own. So drawing on the screen from any thread (or with no message loop at
-// all) reaches the display. Where SDL can block for input (x11, wayland) the idle thread sleeps;
-// with the other drivers it looks for input 60 times a second.
+// all) reaches the display. Where SDL can block for input (x11, wayland) the idle thread sleeps
+// in SDL's wait; with kmsdrm it sleeps until one of the input devices has input (looking for new
+// devices once a second); with other drivers it looks for input 60 times a second.
 
 #include "platform/sync/CEvent.h"
 #include "platform/ui/IDisplayBackend.h"
