@@ -144,21 +144,27 @@ TEST(EventTest, ConcurrentSetWakesInfiniteWait)
 
 TEST(EventTest, ConcurrentAutoResetReleasesExactlyOneWaiter)
 {
-    // Whenever the waiters start, exactly one takes the single Set; the others time out.
+    // Whenever the waiters start, exactly one takes the single Set; the others wait on until
+    // the stop event releases them, however slowly the threads run.
     CEvent event(EventReset::Auto);
+    CEvent stop(EventReset::Manual);
     std::atomic<int> released {0};
-    std::atomic<int> timedOut {0};
+    std::atomic<int> stopped {0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 4; ++i) {
         waiters.emplace_back([&] {
-            (event.Wait(300) == WaitStatus::Signalled ? released : timedOut)++;
+            const WaitResult result = WaitForAny({event.Waitable(), stop.Waitable()}, kInfinite);
+            (result.status == WaitStatus::Signalled && result.index == 0 ? released : stopped)++;
         });
     }
     ASSERT_TRUE(event.Set());
+    while (released.load() == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(stop.Set());
     for (auto& t : waiters)
         t.join();
     EXPECT_EQ(released.load(), 1);
-    EXPECT_EQ(timedOut.load(), 3);
+    EXPECT_EQ(stopped.load(), 3);
     EXPECT_FALSE(event.IsSet());
 }
 
