@@ -58,12 +58,8 @@ FsResult<ResolvedPath> ResolveExistingFile(WStringView path)
 
 Win32Error Unlink(int folderFd, const std::string& name, int flags, WStringView panelPath)
 {
-    const FsFault fault = AskFault(FsStep::Delete, panelPath);
-    if (fault.action == FsFault::Action::Fail) {
-        return fault.error;
-    }
-    if (fault.action == FsFault::Action::Drop) {
-        return ERROR_SUCCESS;
+    if (Win32Error outcome = ERROR_SUCCESS; SkipStep(FsStep::Delete, panelPath, outcome)) {
+        return outcome;
     }
     if (::unlinkat(folderFd, name.c_str(), flags) != 0) {
         return (errno == ENOTEMPTY || errno == EEXIST) ? ERROR_DIR_NOT_EMPTY : Win32ErrorFromErrno(errno);
@@ -75,13 +71,9 @@ Win32Error Unlink(int folderFd, const std::string& name, int flags, WStringView 
 int Rename(int fromFd, const std::string& from, int toFd, const std::string& to, bool replace,
            WStringView panelPath, Win32Error& injected)
 {
-    const FsFault fault = AskFault(FsStep::Rename, panelPath);
-    if (fault.action == FsFault::Action::Fail) {
-        injected = fault.error;
-        return EIO;
-    }
-    if (fault.action == FsFault::Action::Drop) {
-        return 0;
+    if (Win32Error outcome = ERROR_SUCCESS; SkipStep(FsStep::Rename, panelPath, outcome)) {
+        injected = outcome;
+        return outcome != ERROR_SUCCESS ? EIO : 0;
     }
     return RenameEntry(fromFd, from, toFd, to, replace);
 }
@@ -429,12 +421,8 @@ Win32Error CreateFolder(WStringView path)
     if (r.value.IsRoot() || r.value.exists) {
         return ERROR_ALREADY_EXISTS;
     }
-    const FsFault fault = AskFault(FsStep::CreateFolder, path);
-    if (fault.action == FsFault::Action::Fail) {
-        return fault.error;
-    }
-    if (fault.action == FsFault::Action::Drop) {
-        return ERROR_SUCCESS;
+    if (Win32Error outcome = ERROR_SUCCESS; SkipStep(FsStep::CreateFolder, path, outcome)) {
+        return outcome;
     }
     if (::mkdirat(r.value.parent.Get(), r.value.Name().c_str(), kNewFolderMode) != 0) {
         return Win32ErrorFromErrno(errno);

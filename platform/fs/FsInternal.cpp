@@ -32,14 +32,16 @@ void SetFsFaultHook(FsFaultHook hook)
 
 namespace fsinternal {
 
-FsFault AskFault(FsStep step, WStringView panelPath)
+bool SkipStep(FsStep step, WStringView panelPath, Win32Error& outcome)
 {
     FsFaultHook hook;
     {
         const std::lock_guard lock(g_faultMutex);
         hook = g_faultHook;
     }
-    return hook ? hook(step, panelPath) : FsFault::Proceed();
+    const FsFault fault = hook ? hook(step, panelPath) : FsFault::Proceed();
+    outcome = fault.action == FsFault::Action::Fail ? fault.error : ERROR_SUCCESS;
+    return fault.action != FsFault::Action::Proceed;
 }
 
 Win32Error MissingError(const ResolvedPath& path)
@@ -49,12 +51,8 @@ Win32Error MissingError(const ResolvedPath& path)
 
 Win32Error WriteAll(int fd, std::span<const std::uint8_t> bytes, WStringView panelPath)
 {
-    const FsFault fault = AskFault(FsStep::Write, panelPath);
-    if (fault.action == FsFault::Action::Fail) {
-        return fault.error;
-    }
-    if (fault.action == FsFault::Action::Drop) {
-        return ERROR_SUCCESS;
+    if (Win32Error outcome = ERROR_SUCCESS; SkipStep(FsStep::Write, panelPath, outcome)) {
+        return outcome;
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -75,24 +73,16 @@ Win32Error WriteAll(int fd, std::span<const std::uint8_t> bytes, WStringView pan
 
 Win32Error FlushFile(int fd, WStringView panelPath)
 {
-    const FsFault fault = AskFault(FsStep::Flush, panelPath);
-    if (fault.action == FsFault::Action::Fail) {
-        return fault.error;
-    }
-    if (fault.action == FsFault::Action::Drop) {
-        return ERROR_SUCCESS;
+    if (Win32Error outcome = ERROR_SUCCESS; SkipStep(FsStep::Flush, panelPath, outcome)) {
+        return outcome;
     }
     return ::fsync(fd) == 0 ? ERROR_SUCCESS : WriteError(errno);
 }
 
 Win32Error FlushFolder(int folderFd, WStringView panelPath)
 {
-    const FsFault fault = AskFault(FsStep::FlushFolder, panelPath);
-    if (fault.action == FsFault::Action::Fail) {
-        return fault.error;
-    }
-    if (fault.action == FsFault::Action::Drop) {
-        return ERROR_SUCCESS;
+    if (Win32Error outcome = ERROR_SUCCESS; SkipStep(FsStep::FlushFolder, panelPath, outcome)) {
+        return outcome;
     }
     CUniqueFd fd(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) {

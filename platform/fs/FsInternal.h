@@ -19,7 +19,9 @@ inline constexpr std::string_view kTempPrefix = ".~bw";
 // offset, named events); it is not part of the panel's storage and is never listed.
 inline constexpr std::string_view kPlatformStateFolder = ".system";
 
-FsFault AskFault(FsStep step, WStringView panelPath);
+// Asks the fault hook before a step. true when the step must not be carried out; `outcome` is
+// then what the step reports: the injected failure, or ERROR_SUCCESS for a dropped step.
+bool SkipStep(FsStep step, WStringView panelPath, Win32Error& outcome);
 
 // The error of a path that resolved but does not exist: the file, or a folder on its way.
 Win32Error MissingError(const ResolvedPath& path);
