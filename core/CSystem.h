@@ -25,6 +25,8 @@
 #include "core/CScannerModel.h"
 #include "core/CSystemData.h"
 #include "core/CSystemScanHost.h"
+#include "core/IImageCache.h"
+#include "core/IThemeLayouts.h"
 #include "core/IWindowMessenger.h"
 #include "core/profiles/CProfileList.h"
 #include "core/texts/CTextResources.h"
@@ -58,12 +60,10 @@
 #include <vector>
 
 class ICommandButton;
-class IImageCache;
 class IMainWindow;
 class IScanSender;
 class ISystemPage;
 class ISystemUi;
-class IThemeLayouts;
 class IUpdaterHandOver;
 
 // The event with which the system notes an installation setting or a stored record that it could
@@ -352,6 +352,8 @@ public:
     COneShotTimer& ImageGuardTimer() { return m_imageGuardTimer; }
     COneShotTimer& TempIdTimer() { return m_tempIdTimer; }
     AnswerValues& Values() { return m_values; }
+    // What the link handlers reach of the system (both links' handler context).
+    IScanHost& ScanHost() { return m_host; }
     ISystemUi* Ui() const { return m_ui; }
     void SetUi(ISystemUi* ui) { m_ui = ui; }
     void SetUpdaterHandOver(IUpdaterHandOver* handOver) { m_handOver = handOver; }
@@ -414,6 +416,11 @@ private:
     };
     bool PushNumbers(PushContext& push, std::string_view prefix, std::span<std::int32_t> cache,
                      std::span<const std::int32_t> values);
+    // Whether the command of `key` (its prefix) is due: forced, changed, or refused last time.
+    bool IsPushDue(const PushContext& push, std::string_view key, bool changed) const;
+    // Notes the link's answer to the command's line(s): accepted clears a refusal, refused keeps
+    // the command due for the next push. True when accepted.
+    bool NotePushed(std::string_view key, bool accepted);
     bool PushNumber(PushContext& push, std::string_view prefix, std::int32_t& cache, std::int32_t value);
     bool PushBlock(PushContext& push, const BlockCommands& names, std::array<std::int32_t, 13>& cache,
                    const std::array<std::int32_t, 13>& block);
@@ -496,6 +503,7 @@ private:
     std::vector<CImageTransferState> m_imageRequests;
     std::vector<std::uint8_t> m_imageBuffer;
     SettingsSentCache m_sent;
+    std::vector<std::string_view> m_unsent;  // commands (their prefixes) that the link refused
     CCommandText m_commandText;
     std::string m_peerAddress;
     std::vector<WString> m_pendingNotes;  // notes of the start before the event log runs

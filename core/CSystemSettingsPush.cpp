@@ -1,9 +1,9 @@
 // The settings push: every write command whose values differ from the values last sent, in the
 // fixed order the scanner expects; everything after the start-up exchange and on "SENDALL".
 //
-// The last-sent values change only when the link accepted the line, so a line that a full
-// request ring refused goes out with the next push. What the scanner answers to a write is not
-// examined.
+// The last-sent values change only when the link accepted the line, and a command whose line a
+// full request ring refused stays due, so it goes out with the next push even when its value
+// equals what was sent before. What the scanner answers to a write is not examined.
 
 #include "core/CSystem.h"
 
@@ -24,16 +24,21 @@ struct CSystem::PushContext {
     bool damagedPatchFunction = false;
 };
 
-namespace {
-
-// Whether a value differs from its last-sent copy (or everything is sent).
-template <class T>
-bool Due(bool force, const T& cached, const T& value)
+bool CSystem::IsPushDue(const PushContext& push, std::string_view key, bool changed) const
 {
-    return force || !(cached == value);
+    return push.force || changed || std::find(m_unsent.begin(), m_unsent.end(), key) != m_unsent.end();
 }
 
-}  // namespace
+bool CSystem::NotePushed(std::string_view key, bool accepted)
+{
+    const auto found = std::find(m_unsent.begin(), m_unsent.end(), key);
+    if (accepted && found != m_unsent.end()) {
+        m_unsent.erase(found);
+    } else if (!accepted && found == m_unsent.end()) {
+        m_unsent.push_back(key);
+    }
+    return accepted;
+}
 
 void CSystem::SendSettings(int changedOnly, int refresh, int holdPaint)
 {
@@ -70,14 +75,14 @@ void CSystem::SendSettings(int changedOnly, int refresh, int holdPaint)
 bool CSystem::PushNumbers(PushContext& push, std::string_view prefix, std::span<std::int32_t> cache,
                           std::span<const std::int32_t> values)
 {
-    if (!push.force && std::equal(cache.begin(), cache.end(), values.begin(), values.end())) {
+    if (!IsPushDue(push, prefix, !std::equal(cache.begin(), cache.end(), values.begin(), values.end()))) {
         return false;
     }
     m_commandText.Begin(prefix);
     for (std::int32_t value : values) {
         m_commandText.AddNumber(value);
     }
-    if (Send(m_commandText.Text())) {
+    if (NotePushed(prefix, Send(m_commandText.Text()))) {
         std::copy(values.begin(), values.end(), cache.begin());
     }
     return true;
@@ -117,7 +122,8 @@ void CSystem::PushDoublePaper(PushContext& push, const CProfileData& data)
         data.m_dpSound,                      data.m_dpDetection,
         data.m_dpSensitivity,                data.m_dpMinLength,
         data.m_dpAreaMode,                   data.m_dpAreaBoundary};
-    if (Due(push.force, m_sent.doublePaper, values)) {
+    static constexpr std::string_view kDoublePaperKey = "WDFEED:";
+    if (IsPushDue(push, kDoublePaperKey, m_sent.doublePaper != values)) {
         if ((FeatureBits() & 0x1) != 0) {
             m_commandText.Begin("WDFEED5:");
             for (std::int32_t value : values) {
@@ -130,7 +136,7 @@ void CSystem::PushDoublePaper(PushContext& push, const CProfileData& data)
                 m_commandText.AddNumber(values[index]);
             }
         }
-        if (Send(m_commandText.Text())) {
+        if (NotePushed(kDoublePaperKey, Send(m_commandText.Text()))) {
             m_sent.doublePaper = values;
         }
     }
@@ -197,7 +203,7 @@ void CSystem::PushSpeed(PushContext& push, const CProfileData& data)
 bool CSystem::PushBlock(PushContext& push, const BlockCommands& names, std::array<std::int32_t, 13>& cache,
                         const std::array<std::int32_t, 13>& block)
 {
-    if (!Due(push.force, cache, block)) {
+    if (!IsPushDue(push, names.sides, cache != block)) {
         return false;
     }
     bool accepted = true;
@@ -236,7 +242,7 @@ bool CSystem::PushBlock(PushContext& push, const BlockCommands& names, std::arra
     m_commandText.AddNumber(block[ProfileBlock::DoublePaper]);
     accepted &= Send(m_commandText.Text());
 
-    if (accepted) {
+    if (NotePushed(names.sides, accepted)) {
         cache = block;
     }
     return true;
@@ -252,12 +258,13 @@ void CSystem::PushBlocks(PushContext& push, const CProfileData& data)
     // "PE.6", "PE.4", "PE.1", "PE.3", "PE.2", "PE.T".
     const std::array<std::int32_t, 6>& patch = data.m_patch;
     const std::array<std::int32_t, 6> ordered{patch[4], patch[3], patch[0], patch[2], patch[1], patch[5]};
-    if (Due(push.force, m_sent.patch, patch)) {
-        m_commandText.Begin("WPATCH:");
+    static constexpr std::string_view kPatchKey = "WPATCH:";
+    if (IsPushDue(push, kPatchKey, m_sent.patch != patch)) {
+        m_commandText.Begin(kPatchKey);
         for (std::int32_t value : ordered) {
             m_commandText.AddNumber(value);
         }
-        if (Send(m_commandText.Text())) {
+        if (NotePushed(kPatchKey, Send(m_commandText.Text()))) {
             m_sent.patch = patch;
         }
     }
@@ -265,20 +272,22 @@ void CSystem::PushBlocks(PushContext& push, const CProfileData& data)
 
 void CSystem::PushNames(PushContext& push)
 {
+    static constexpr std::string_view kUserKey = "WUNAME:";
+    static constexpr std::string_view kScannerKey = "WSNAME:";
     const WString& user = m_users.GetCurrentAccount().GetName();
-    if (push.force || m_sent.userName != user) {
-        m_commandText.Begin("WUNAME:");
+    if (IsPushDue(push, kUserKey, m_sent.userName != user)) {
+        m_commandText.Begin(kUserKey);
         m_commandText.AddWideTextLimited(user, kNameBytes);
-        if (Send(m_commandText.Text())) {
+        if (NotePushed(kUserKey, Send(m_commandText.Text()))) {
             (void)SetTextIfChanged(m_sent.userName, user);
         }
         push.notable = true;
     }
     const WString scanner = m_systemData.Record().GetScannerName();
-    if (push.force || m_sent.scannerName != scanner) {
-        m_commandText.Begin("WSNAME:");
+    if (IsPushDue(push, kScannerKey, m_sent.scannerName != scanner)) {
+        m_commandText.Begin(kScannerKey);
         m_commandText.AddWideTextLimited(scanner, kNameBytes);
-        if (Send(m_commandText.Text())) {
+        if (NotePushed(kScannerKey, Send(m_commandText.Text()))) {
             (void)SetTextIfChanged(m_sent.scannerName, scanner);
         }
         push.notable = true;

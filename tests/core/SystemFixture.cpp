@@ -1,0 +1,137 @@
+#include "core/SystemFixture.h"
+
+#include "foundation/util/CFolderTable.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace systemtest {
+
+bool CRecordingSender::Send(std::string_view text)
+{
+    std::function<void(std::string_view)> answerer;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_refusing || text.empty()) {
+            return false;
+        }
+        m_lines.emplace_back(text);
+        answerer = m_answerer;
+    }
+    if (answerer) {
+        answerer(text);
+    }
+    return true;
+}
+
+std::vector<std::string> CRecordingSender::Lines() const
+{
+    std::lock_guard lock(m_lock);
+    return m_lines;
+}
+
+void CRecordingSender::Clear()
+{
+    std::lock_guard lock(m_lock);
+    m_lines.clear();
+}
+
+void CRecordingSender::SetRefusing(bool refusing)
+{
+    std::lock_guard lock(m_lock);
+    m_refusing = refusing;
+}
+
+void CRecordingSender::SetAnswerer(std::function<void(std::string_view)> answerer)
+{
+    std::lock_guard lock(m_lock);
+    m_answerer = std::move(answerer);
+}
+
+SystemTest::SystemTest() { FreshRoot(); }
+
+void SystemTest::FreshRoot()
+{
+    m_system.reset();
+    m_root.reset();
+    m_root = std::make_unique<TempRoot>();
+    CFolderTable::Instance().Clear();
+    CFolderTable::Instance().SetFromModulePath(kProgramFolder + u"Brindlewick.exe");
+    EXPECT_TRUE(m_root->MakeFolder(kProgramFolder));
+}
+
+SystemTest::~SystemTest()
+{
+    m_system.reset();
+    CFolderTable::Instance().Clear();
+}
+
+void SystemTest::WriteProgramFile(WStringView name, std::string_view text)
+{
+    ASSERT_TRUE(m_root->MakeFile(kProgramFolder + WString(name), text));
+}
+
+void SystemTest::WriteDevelopmentConfig(std::string_view text)
+{
+    ASSERT_TRUE(m_root->MakeFile(u"\\NandFlash\\Development.cfg", text));
+}
+
+CSystem& SystemTest::Start()
+{
+    CSystemSetup setup;
+    setup.clock = &m_clock;
+    setup.sender = &m_sender;
+    setup.openLinks = false;
+    setup.ui = &m_ui;
+    setup.resolveHost = m_resolver;
+    setup.eventLogBusyWaitMs = 50;
+    setup.imageCache = std::move(m_imageCache);
+    m_system = std::make_unique<CSystem>(std::move(setup));
+    EXPECT_EQ(m_system->Start(&m_mainWindow), 1);
+    return *m_system;
+}
+
+void SystemTest::MakeReady() { m_system->Values().linkState.Set(1); }
+
+std::vector<std::string> SystemTest::TakeLines()
+{
+    std::vector<std::string> lines = m_sender.Lines();
+    m_sender.Clear();
+    return lines;
+}
+
+std::vector<std::string> SystemTest::LogLines()
+{
+    EXPECT_TRUE(m_system->EventLog().Flush(true));
+    std::vector<std::string> lines;
+    const std::optional<std::string> text = m_root->ReadFile(kProgramFolder + u"Logging\\Log.txt");
+    if (!text) {
+        return lines;
+    }
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadFixtureLines(const std::string& name)
+{
+    std::ifstream in(std::string(BW_SOURCE_DIR) + "/tests/core/fixtures/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+}  // namespace systemtest
