@@ -145,6 +145,7 @@ TEST(ThemecTool, WritesTheDatabaseOrNothing)
         {{"-o", folder.Path("x.thm")}, "usage"},
         {{"-x", "-o", folder.Path("x.thm"), good}, "usage"},
         {{"-o", folder.Path("x.thm"), folder.Path("missing.src")}, "cannot open"},
+        {{"-o", folder.Path("x.thm"), folder.Path("")}, "cannot read"},  // a folder is no source
         {{"-o", folder.Path("no-such-folder/x.thm"), good}, "cannot create"},
     };
     for (const Case& c : failures) {

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -69,18 +67,30 @@ std::vector<SourceLine> CSourceText::Lines() const
 
 std::optional<CSourceText> CSourceText::ReadFile(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = path + ": cannot open: " + ErrnoText();
         return std::nullopt;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read";
-        return std::nullopt;
+    // Read by hand, so that a folder or a read error is reported instead of passing for an empty
+    // source.
+    std::string content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = path + ": cannot read: " + ErrnoText();
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, std::size_t(n));
     }
-    return CSourceText(path, std::move(content).str());
+    ::close(fd);
+    return CSourceText(path, std::move(content));
 }
 
 std::optional<std::u16string> DecodeUtf8(std::string_view text)
