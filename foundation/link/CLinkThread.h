@@ -33,8 +33,9 @@ protected:
     // Whether the port or socket can be used; the loop ends at once when not.
     virtual bool PortUsable() const = 0;
     virtual platform::WaitItem PortWaitable() const = 0;
-    // Reads what is waiting (one batch) and hands it to HandleReceived. False on a read error:
-    // the loop then leaves the port out of its next short wait instead of spinning on it.
+    // Reads what is waiting (one batch) and hands it to HandleReceived. False on a read error or
+    // when the signalled port gave nothing: the loop then leaves the port out of its next short
+    // wait instead of spinning on it.
     virtual bool ReadAvailable() = 0;
 
     void HandleReceived(std::span<const std::uint8_t> bytes) { m_engine.HandleBytes(bytes); }

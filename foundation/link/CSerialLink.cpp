@@ -45,7 +45,9 @@ bool CSerialLink::ReadAvailable()
 {
     std::array<std::uint8_t, kReadBatch> buffer;
     const int count = m_port.Read(buffer);
-    if (count < 0) {
+    // The port was signalled, so nothing to read means a device that has gone away (a hung-up
+    // terminal polls readable and reads nothing for ever): a failure, not a batch to go on with.
+    if (count <= 0) {
         return false;
     }
     HandleReceived(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(count)));

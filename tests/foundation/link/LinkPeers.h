@@ -93,6 +93,16 @@ public:
     }
     bool Opened() const { return m_peer >= 0; }
 
+    // Closes the scanner's side, as when the device behind a port goes away: the terminal side
+    // then polls readable for ever and reads nothing.
+    void HangUp()
+    {
+        if (m_peer >= 0) {
+            ::close(m_peer);
+            m_peer = -1;
+        }
+    }
+
     void Send(std::string_view bytes) { ASSERT_EQ(::write(m_peer, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
     // Reads until the text ends with CR (one frame), or nothing within the time-out.

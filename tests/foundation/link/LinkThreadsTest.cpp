@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,7 @@ void OnTimeout(const ScanFailure& failure)
 }
 
 const ScanCommand kRows[] = {
+    {"HOLD", "", nullptr, "hold", "#", nullptr, OnTimeout, 400, 400, 0},
     {"HWCTEXT", "#", nullptr, "hwctext", "######T", OnHwcText, nullptr, 100, 1000, 0},
     {"PCOUNT", "##", OnCount, "pcount", "#", nullptr, nullptr, 100, 1000, kScanNeverAnswered},
     {"PSTATUS", "#", OnStatus, "pstatus", "#", nullptr, nullptr, 100, 1000, 0},
@@ -271,6 +274,39 @@ TEST(LinkSerialConcurrent, TalksOverThePort)
     terminal.Send(Frame("sbutton:0"));
     EXPECT_EQ(terminal.ReceiveFrame(), Frame("SBUTTON:2"));
     EXPECT_EQ(handlers.Entries(), (std::vector<std::string>{"PSTATUS=2", "PCOUNT"}));
+}
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A device that goes away leaves a port that polls readable and reads nothing; the link must
+// not spin on it, and its requests still end by their time-outs.
+TEST(LinkSerialConcurrent, PortWhoseDeviceWentAwayIsNotSpunOn)
+{
+    PseudoTerminal terminal(42);
+    ASSERT_TRUE(terminal.Opened());
+    SyncRecorder handlers;
+    FixedMode mode(LinkMode::Serial);
+    ScanLinkSetup setup;
+    setup.link.table = &kTable;
+    setup.link.handlerContext = &handlers;
+    setup.mode = &mode;
+    CScanLink link(setup);
+    ASSERT_TRUE(link.Serial().Open(42));
+    terminal.HangUp();
+    const double cpuBefore = ProcessCpuMs();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    ASSERT_TRUE(link.Send("HOLD"));
+    ASSERT_TRUE(handlers.WaitFor(1));
+    EXPECT_EQ(handlers.Entries(), std::vector<std::string>{"timeout:HOLD"});
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+    // A spinning thread uses about all of the time it waits; a waiting one next to nothing.
+    EXPECT_LT(ProcessCpuMs() - cpuBefore, wallMs / 2);
 }
 
 TEST(LinkSerialConcurrent, MissingPortStillQueuesUntilTheRingIsFull)
