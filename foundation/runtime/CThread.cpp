@@ -60,6 +60,10 @@ bool CThread::Start(bool suspended)
     m_threadId.store(0);
     m_prioritySet.store(false);
     m_priority.store(platform::THREAD_PRIORITY_NORMAL);
+    {
+        std::lock_guard<std::mutex> guard(m_priorityLock);
+        m_runEnded = false;
+    }
     m_handleHeld.store(true);
     try {
         m_thread = std::thread(&CThread::Entry, this);
@@ -94,6 +98,10 @@ std::uint32_t CThread::Run()
 bool CThread::SetPriority(int priority)
 {
     if (!m_handleHeld.load()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(m_priorityLock);
+    if (m_runEnded) {
         return false;
     }
     m_priority.store(priority);
@@ -175,13 +183,20 @@ int CThread::WaitForObject(std::int32_t milliseconds, const platform::WaitItem& 
 
 void CThread::Entry()
 {
-    m_threadId.store(static_cast<std::uint32_t>(platform::CurrentThreadId()));
-    if (m_prioritySet.load()) {
-        (void)ApplyPriority();
+    {
+        std::lock_guard<std::mutex> guard(m_priorityLock);
+        m_threadId.store(static_cast<std::uint32_t>(platform::CurrentThreadId()));
+        if (m_prioritySet.load()) {
+            (void)ApplyPriority();
+        }
     }
     // Behind the gate until Resume or a stop request (the gate is open for a normal start).
     (void)platform::WaitForAny({m_startGate.Waitable(), m_terminate.Waitable()}, platform::kInfinite);
     m_exitCode.store(Run());
+    {
+        std::lock_guard<std::mutex> guard(m_priorityLock);
+        m_runEnded = true;
+    }
     m_terminate.Reset();
     m_stopRequested.store(0);
     if (m_flavor == ThreadFlavor::Updater) {

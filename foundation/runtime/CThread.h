@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -53,7 +54,8 @@ public:
     virtual std::uint32_t Run();
 
     // Sets the thread's priority (panel scale: 2 above normal for the links, 3 normal) while a
-    // thread exists; false without a thread or when the host refuses (raising a priority needs
+    // thread exists; false without a thread, once its run has ended (its host identifier may
+    // belong to another thread by then), or when the host refuses (raising a priority needs
     // privileges on Linux, so it is best effort). Priority() is the priority asked for.
     bool SetPriority(int priority);
     int Priority() const { return m_priority.load(); }
@@ -107,4 +109,6 @@ private:
     std::string m_eventName;
     std::atomic<int> m_priority;
     std::atomic<bool> m_prioritySet{false};
+    std::mutex m_priorityLock;  // keeps a priority from reaching a thread that has just ended
+    bool m_runEnded = false;    // guarded by m_priorityLock
 };

@@ -1,5 +1,7 @@
 #include "foundation/runtime/CThread.h"
 
+#include "platform/sys/ThreadPriority.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,9 +54,15 @@ TEST(ThreadConcurrent, RunsUntilStoppedAndCanBeStartedAgain)
     EXPECT_EQ(worker.State(), ThreadState::Running);
     EXPECT_FALSE(worker.Suspend());
     EXPECT_EQ(worker.State(), ThreadState::Running);
+    // Lowering a priority needs no privilege.
+    EXPECT_TRUE(worker.SetPriority(platform::THREAD_PRIORITY_BELOW_NORMAL));
+    EXPECT_EQ(worker.Priority(), platform::THREAD_PRIORITY_BELOW_NORMAL);
     EXPECT_TRUE(worker.Stop());
     EXPECT_EQ(worker.State(), ThreadState::Ended);
     EXPECT_EQ(worker.ExitCode(), 7u);
+    // The run has ended: its host identifier is no longer this thread's to change.
+    EXPECT_FALSE(worker.SetPriority(platform::THREAD_PRIORITY_LOWEST));
+    EXPECT_EQ(worker.Priority(), platform::THREAD_PRIORITY_BELOW_NORMAL);
     EXPECT_FALSE(worker.IsStopRequested());
     EXPECT_FALSE(worker.TerminateEvent().IsSet());
 
