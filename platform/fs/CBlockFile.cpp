@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -15,12 +16,14 @@ bool CBlockFile::Open(WStringView path, Mode mode)
     if (!resolved.Ok() || resolved.value.IsRoot() || resolved.value.IsFolder()) {
         return false;
     }
-    const int flags = O_CLOEXEC | O_NOFOLLOW | (mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT));
-    const int fd = ::openat(resolved.value.parent.Get(), resolved.value.Name().c_str(), flags, 0644);
-    if (fd < 0) {
+    // O_NONBLOCK keeps the open of a named pipe from waiting; only regular files are taken.
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT));
+    CUniqueFd fd(::openat(resolved.value.parent.Get(), resolved.value.Name().c_str(), flags, 0644));
+    struct stat info {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    m_fd.Reset(fd);
+    m_fd = std::move(fd);
     return true;
 }
 
@@ -54,6 +57,9 @@ bool CBlockFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
                 continue;
             }
             return false;
+        }
+        if (n == 0) {
+            return false;  // no progress: the device takes nothing more
         }
         done += static_cast<std::size_t>(n);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -44,6 +45,8 @@ TEST(BlockFileTest, RefusesFoldersTheRootAndLinks)
     EXPECT_FALSE(file.Open(u"\\Temp", CBlockFile::Mode::Write));
     EXPECT_FALSE(file.Open(u"\\Temp\\Link.zip", CBlockFile::Mode::Write));
     EXPECT_FALSE(file.Open(u"\\Missing\\File.zip", CBlockFile::Mode::Write));
+    ASSERT_EQ(::mkfifo((root.HostPath() + "/Temp/Pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(file.Open(u"\\Temp\\Pipe", CBlockFile::Mode::Read));  // refused, without waiting for a writer
     EXPECT_FALSE(file.IsOpen());
 }
 
