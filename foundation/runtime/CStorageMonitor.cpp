@@ -93,8 +93,9 @@ std::uint32_t CStorageMonitor::Run()
             // The watch failed: nothing more can be learnt from it.
             break;
         }
-        (void)m_watch.TakeChanges();
-        Rescan(false);
+        // Files that come and go in the root change no stick.
+        if (m_watch.TakeChanges())
+            Rescan(false);
     }
     m_watch.Close();
     return 0;
