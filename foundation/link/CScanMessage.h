@@ -55,7 +55,6 @@ public:
     // Field k read as a signed decimal number: an optional "-" and the leading digits ("-"
     // alone and a field without digits read 0; values beyond 32 bits saturate).
     std::int32_t FieldNumber(std::size_t k) const;
-    std::size_t TextCapacityInUse() const { return m_capacity; }
 
 private:
     enum class Phase : std::uint8_t { BetweenFrames, InFrame };

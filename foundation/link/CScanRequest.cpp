@@ -47,7 +47,6 @@ bool CScanRequest::Transmit(const ScanCommandTable& table, ILinkTransport& trans
         m_state = RequestState::Free;
         return true;
     }
-    m_sentAt = now;
     m_deadline = now + m_row->timeout;
     m_warningTime = now + m_row->warningDelay;
     m_busy = (indicator && m_row->warningDelay < m_row->timeout) ? BusyState::Armed : BusyState::None;
@@ -85,7 +84,8 @@ bool CScanRequest::Poll(std::uint32_t now, IBusyIndicator* busy)
 
 bool CScanRequest::MatchAnswer(std::string_view answerName, IBusyIndicator* busy)
 {
-    if (m_state != RequestState::Awaiting || m_nameTooLong || answerName != Name()) {
+    // A name too long for any table never got past Transmit, so it cannot be awaiting here.
+    if (m_state != RequestState::Awaiting || answerName != Name()) {
         return false;
     }
     if (m_busy == BusyState::Shown && busy != nullptr) {

@@ -75,7 +75,6 @@ private:
     const ScanCommand* m_row = nullptr;
     BusyState m_busy = BusyState::None;
     std::uint32_t m_length = 0;
-    std::uint32_t m_sentAt = 0;
     std::uint32_t m_deadline = 0;
     std::uint32_t m_warningTime = 0;
     std::uint32_t m_nameLength = 0;
