@@ -22,8 +22,6 @@ constexpr std::size_t kMaxReadNameChars = 259;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagUtf8Names = 0x0800;
 constexpr std::size_t kChunk = 64 * 1024;
-// What an item's announced size may reserve ahead; larger items grow as their data arrives.
-constexpr std::uint64_t kMaxReserve = 16u * 1024 * 1024;
 
 bool IsSeparator(WChar c) { return c == u'\\' || c == u'/'; }
 
@@ -196,6 +194,10 @@ public:
             if (n == 0)
                 break;
             total += std::uint64_t(n);
+            if (total > info.uncompressed_size) {
+                result = ZipResult::Damaged;  // more data than the item announces
+                break;
+            }
             if (!sink(chunk.data(), std::size_t(n))) {
                 result = ZipResult::SizeMismatch;
                 break;
@@ -352,20 +354,27 @@ ZipResult UnzipItem(ZipArchive* reader, int index, const WString& targetPath)
     if (targetPath.empty())
         return ZipResult::BadArgument;
 
-    // The data is checked whole (length and CRC) before anything is written, so a damaged item
-    // never leaves a file behind.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(std::size_t(std::min(entry.uncompressedSize, kMaxReserve)));
-    const ZipResult read = reader->ReadSelected(info, [&bytes](const std::uint8_t* data, std::size_t n) {
-        bytes.insert(bytes.end(), data, data + n);
-        return true;
-    });
-    if (read != ZipResult::Ok)
-        return read;
+    // The data is streamed into a temporary file and checked whole (length and CRC) before it
+    // takes the target's name, so a damaged item never leaves a file behind and a large one is
+    // never held in memory.
     const WString folder = FolderOf(targetPath);
     if (!folder.empty() && platform::CreateFolderWithParents(folder) != platform::ERROR_SUCCESS)
         return ZipResult::WriteFailed;
-    if (platform::ReplaceFileDurably(targetPath, bytes) != platform::ERROR_SUCCESS)
+    ZipResult read = ZipResult::Ok;
+    const platform::Win32Error written = platform::ReplaceFileDurablyFrom(
+        targetPath, [&](const std::function<platform::Win32Error(platform::ByteView)>& write) {
+            platform::Win32Error sinkError = platform::ERROR_SUCCESS;
+            read = reader->ReadSelected(info, [&](const std::uint8_t* data, std::size_t n) {
+                sinkError = write(platform::ByteView(data, n));
+                return sinkError == platform::ERROR_SUCCESS;
+            });
+            if (sinkError != platform::ERROR_SUCCESS)
+                return sinkError;
+            return read == ZipResult::Ok ? platform::ERROR_SUCCESS : platform::ERROR_INVALID_DATA;
+        });
+    if (read != ZipResult::Ok && written == platform::ERROR_INVALID_DATA)
+        return read;
+    if (written != platform::ERROR_SUCCESS)
         return ZipResult::WriteFailed;
     (void)platform::SetLastWriteTime(targetPath, platform::FileTime{entry.writeTime});
     return ZipResult::Ok;

@@ -83,6 +83,7 @@ int Rename(int fromFd, const std::string& from, int toFd, const std::string& to,
 struct TempSource {
     ByteView bytes;
     int sourceFd = -1;              // copy from this descriptor instead of `bytes`
+    const ByteProducer* producer = nullptr;  // or take the contents from this producer
     const struct stat* times = nullptr;  // give the result these access and write times
 };
 
@@ -123,6 +124,8 @@ Win32Error WriteViaTemp(const ResolvedPath& target, WStringView panelPath, const
                 break;
             }
         }
+    } else if (source.producer != nullptr) {
+        e = (*source.producer)([&](ByteView chunk) { return WriteAll(fd.Get(), chunk, panelPath); });
     } else {
         e = WriteAll(fd.Get(), source.bytes, panelPath);
     }
@@ -216,6 +219,17 @@ Win32Error ReplaceFileDurably(WStringView path, ByteView bytes)
         return r.error;
     }
     return WriteViaTemp(r.value, path, TempSource{bytes}, ModeOf(r.value), true);
+}
+
+Win32Error ReplaceFileDurablyFrom(WStringView path, const ByteProducer& produce)
+{
+    auto r = ResolveWriteTarget(path);
+    if (!r) {
+        return r.error;
+    }
+    TempSource source;
+    source.producer = &produce;
+    return WriteViaTemp(r.value, path, source, ModeOf(r.value), true);
 }
 
 Win32Error CreateNewFile(WStringView path, ByteView bytes)

@@ -19,6 +19,7 @@
 #include "platform/text/WideString.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,12 @@ FsResult<std::vector<std::uint8_t>> ReadWholeFile(WStringView path);
 // failure to flush the folder after the rename is reported although the new contents are in
 // place.
 [[nodiscard]] Win32Error ReplaceFileDurably(WStringView path, ByteView bytes);
+// Streams a file's contents: calls `write` with each chunk in order and returns ERROR_SUCCESS,
+// or stops at the first failure (its own or that of `write`) and returns it.
+using ByteProducer = std::function<Win32Error(const std::function<Win32Error(ByteView)>& write)>;
+// As ReplaceFileDurably, with the contents streamed from `produce`, so a large file never has to
+// be held in memory. When `produce` fails, the old file stays whole and nothing is left behind.
+[[nodiscard]] Win32Error ReplaceFileDurablyFrom(WStringView path, const ByteProducer& produce);
 
 // Creates a file that must not exist yet: ERROR_FILE_EXISTS when the name is taken.
 [[nodiscard]] Win32Error CreateNewFile(WStringView path, ByteView bytes);

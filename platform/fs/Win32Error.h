@@ -28,6 +28,7 @@ inline constexpr Win32Error ERROR_PATH_NOT_FOUND = 3;
 inline constexpr Win32Error ERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr Win32Error ERROR_ACCESS_DENIED = 5;
 inline constexpr Win32Error ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr Win32Error ERROR_INVALID_DATA = 13;
 inline constexpr Win32Error ERROR_NOT_SAME_DEVICE = 17;
 inline constexpr Win32Error ERROR_WRITE_PROTECT = 19;
 inline constexpr Win32Error ERROR_WRITE_FAULT = 29;

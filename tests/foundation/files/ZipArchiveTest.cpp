@@ -209,6 +209,9 @@ TEST_F(ZipArchiveTest, RefusesWhatIsNotAnArchiveAndDamagedItems)
     ASSERT_TRUE(reader);
     EXPECT_EQ(UnzipItem(reader.get(), 0, u"\\Temp\\Item.1"), ZipResult::Damaged);
     EXPECT_FALSE(m_root.Exists(u"\\Temp\\Item.1"));
+    ASSERT_TRUE(m_root.MakeFile(u"\\Temp\\Item.1", "older"));
+    EXPECT_EQ(UnzipItem(reader.get(), 0, u"\\Temp\\Item.1"), ZipResult::Damaged);
+    EXPECT_EQ(m_root.ReadFile(u"\\Temp\\Item.1"), "older");  // an earlier file stays whole
     Bytes buffer(4000);
     EXPECT_EQ(UnzipItem(reader.get(), 0, std::span<std::uint8_t>(buffer)), ZipResult::Damaged);
     EXPECT_FALSE(ZipErrorText(ZipResult::Damaged).empty());

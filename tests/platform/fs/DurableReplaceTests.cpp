@@ -41,6 +41,29 @@ TEST_F(DurableReplaceTest, ReplacesAndCreates)
     EXPECT_EQ(HostNames().size(), 2u);
 }
 
+TEST_F(DurableReplaceTest, StreamsContentsFromAProducer)
+{
+    const auto produce = [](const std::function<Win32Error(ByteView)>& write) {
+        for (const char* chunk : {"new ", "contents ", "in chunks"}) {
+            if (const Win32Error e = write(AsBytes(chunk)); e != ERROR_SUCCESS) {
+                return e;
+            }
+        }
+        return ERROR_SUCCESS;
+    };
+    ASSERT_EQ(ReplaceFileDurablyFrom(u"\\NandFlash\\Settings.txt", produce), ERROR_SUCCESS);
+    EXPECT_EQ(m_root.ReadFile(u"\\NandFlash\\Settings.txt"), "new contents in chunks");
+
+    // A producer that fails halfway leaves the old file whole and no temporary file.
+    const auto failing = [](const std::function<Win32Error(ByteView)>& write) {
+        (void)write(AsBytes("partial"));
+        return ERROR_INVALID_DATA;
+    };
+    EXPECT_EQ(ReplaceFileDurablyFrom(u"\\NandFlash\\Settings.txt", failing), ERROR_INVALID_DATA);
+    EXPECT_EQ(m_root.ReadFile(u"\\NandFlash\\Settings.txt"), "new contents in chunks");
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"Settings.txt"});
+}
+
 TEST_F(DurableReplaceTest, AFailedStepLeavesTheOldFileWhole)
 {
     struct Case {
