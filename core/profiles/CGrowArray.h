@@ -109,11 +109,13 @@ public:
         return first;
     }
 
-    // Appends a copy of `value` and returns it.
+    // Appends a copy of `value` and returns it. `value` may be an element of this array: it is
+    // copied before the storage can move.
     T& Add(const T& value)
     {
+        T copy(value);
         Reserve(m_count + 1);
-        new (&m_data[m_count]) T(value);
+        new (&m_data[m_count]) T(std::move(copy));
         return m_data[m_count++];
     }
 

@@ -290,4 +290,23 @@ TEST(CGrowArray, GrowsInStepsAndKeepsElements)
     EXPECT_EQ(texts.Count(), 30);
 }
 
+// Copying an element of the array onto its own end, also when that makes the storage move
+// (a layout page duplicated within its layout).
+TEST(CGrowArray, AddsCopiesOfItsOwnElements)
+{
+    const WString text = u"a text longer than any short-string buffer";
+    CGrowArray<WString> texts(0);
+    texts.Add(text);
+    for (int i = 0; i < 40; ++i) {
+        texts.Add(texts[0]);
+        ASSERT_EQ(texts[texts.Count() - 1], text) << "add " << i;
+    }
+    CGrowArray<CContentCells> pages(0);
+    pages.Add({4003, 4004});
+    for (int i = 0; i < 10; ++i) {
+        pages.Add(pages[0]);
+    }
+    EXPECT_EQ(pages[10], (CContentCells{4003, 4004}));
+}
+
 }  // namespace
