@@ -1,8 +1,11 @@
 #include "core/SystemFixture.h"
 
+#include "core/IUpdaterHandOver.h"
 #include "foundation/util/CFolderTable.h"
 #include "platform/fs/FileSearch.h"
+#include "platform/sys/PlatformHooks.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -315,6 +318,64 @@ TEST_F(DispatcherTest, StickFunctionsNeedTheStick)
     }
     EXPECT_TRUE(exported);
     EXPECT_TRUE(Root().Exists(u"\\Festplatte\\Updates\\Setting.zip"));
+}
+
+class CRecordingHandOver final : public IUpdaterHandOver {
+public:
+    void StartUpdater(std::uint32_t flags) override { m_starts.push_back(flags); }
+    std::vector<std::uint32_t> m_starts;
+};
+
+std::atomic<int> g_calibrations{0};
+std::int32_t Calibrate(int result)
+{
+    ++g_calibrations;
+    return result;
+}
+std::int32_t CalibrateOk() { return Calibrate(1); }
+std::int32_t CalibrateFails() { return Calibrate(0); }
+
+TEST_F(DispatcherTest, UpdateAndTouchCalibration)
+{
+    Start();
+    CRecordingHandOver handOver;
+    System().SetUpdaterHandOver(&handOver);
+    Command(4011);
+    System().Stick().hasUpdate = true;
+    Command(4011);
+    EXPECT_EQ(handOver.m_starts, std::vector<std::uint32_t>{0});
+    System().SetUpdaterHandOver(nullptr);
+
+    // Without the platform's function nothing happens; with it the touch key is flushed.
+    Command(4012);
+    for (platform::TouchCalibrateFn calibrate : {&CalibrateFails, &CalibrateOk}) {
+        platform::PlatformHooks hooks;
+        hooks.touchCalibrate = calibrate;
+        platform::SetPlatformHooks(&hooks);
+        Command(4012);
+        platform::SetPlatformHooks(nullptr);
+    }
+    EXPECT_EQ(g_calibrations.load(), 2);
+}
+
+TEST_F(DispatcherTest, SettingsImportFromTheStickReportsItsResult)
+{
+    Start();
+    InsertStick();
+    Command(4302);  // no archive on the stick
+    EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{});
+    ASSERT_TRUE(Root().MakeFile(u"\\Festplatte\\Updates\\Setting.zip", "not an archive"));
+    System().Stick().hasSettingZip = true;
+    Command(4302);
+    EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{"ShowUsbStickBox 15"});
+    bool reported = false;
+    for (int i = 0; i < 500 && !reported; ++i) {
+        for (const auto& post : m_poster.Commands()) {
+            reported |= post.Id() == kCmdSettingsImportDone && post.window == kMainWindow && post.lParam == 2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(reported);  // stick mode, failed
 }
 
 TEST_F(DispatcherTest, EventLogExportNamesTheFileAfterTheScannersSerial)
