@@ -112,9 +112,15 @@ const CFont::Glyph& CFont::GetGlyph(char32_t codePoint)
             Render(codePoint, glyph);
         return glyph;
     }
+    if (auto it = m_others.find(codePoint); it != m_others.end())
+        return it->second;
+    if (m_others.size() >= kMaxOtherGlyphs || m_othersBytes >= kMaxOtherGlyphBytes) {
+        m_others.clear();
+        m_othersBytes = 0;
+    }
     Glyph& glyph = m_others[codePoint];
-    if (!glyph.loaded)
-        Render(codePoint, glyph);
+    Render(codePoint, glyph);
+    m_othersBytes += glyph.bits.size();
     return glyph;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gdi/LogFont.h"
 #include "platform/text/WideString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -48,13 +49,21 @@ public:
     const WString& FamilyName() const { return m_family; }
     const TEXTMETRIC& Metrics() const { return m_metrics; }
 
-    // The glyph of a code point, rendered on first use.
+    // Code points from 256 up are cached up to these limits; past them the cache of such glyphs
+    // starts again empty, so texts from outside cannot make it grow without bound.
+    static constexpr std::size_t kMaxOtherGlyphs = 1024;
+    static constexpr std::size_t kMaxOtherGlyphBytes = std::size_t(1) << 20;
+
+    // The glyph of a code point, rendered on first use. The reference is valid until the next
+    // call.
     const Glyph& GetGlyph(char32_t codePoint);
     int Advance(char32_t codePoint) { return GetGlyph(codePoint).advance; }
 
     // Extent after every character: prefix[i] is the width of text[0..i]. The second unit of a
     // surrogate pair carries the pair's width, the first none. Returns the whole width.
     int MeasurePrefixes(WStringView text, std::vector<int>* prefix);
+    // The number of glyphs of code points from 256 up that the cache holds now.
+    std::size_t CachedOtherGlyphs() const { return m_others.size(); }
 
 private:
     friend class CFontTable;
@@ -73,6 +82,7 @@ private:
     TEXTMETRIC m_metrics;
     std::vector<Glyph> m_latin;  // code points below 256
     std::unordered_map<char32_t, Glyph> m_others;
+    std::size_t m_othersBytes = 0;  // bitmap bytes held by m_others
 };
 
 }  // namespace platform

@@ -176,6 +176,37 @@ TEST_F(GdiTextTest, ExtentAfterEveryCharacter)
     EXPECT_GT(prefix[2], prefix[1]);
 }
 
+TEST_F(GdiTextTest, GlyphCacheStaysBoundedForTextsOfManyCharacters)
+{
+    // Texts from outside may hold any characters: the cache of the glyphs from 256 up starts
+    // again once it holds too many glyphs or too many bitmap bytes, and measuring stays right.
+    struct Case {
+        const char* what;
+        LONG height;
+        char32_t first;
+        int count;
+        std::size_t most;  // the cache holds at most this many glyphs afterwards
+    };
+    const Case cases[] = {
+        {"many small glyphs", -14, 0x4E00, 5000, CFont::kMaxOtherGlyphs},
+        {"fewer glyphs, but large ones", -480, 0x0400, 256, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto font = Font(c.height);
+        ASSERT_TRUE(font);
+        const int euro = font->MeasurePrefixes(u"\u20AC", nullptr);
+        ASSERT_GT(euro, 0);
+        WString text;
+        for (int i = 0; i < c.count; ++i)
+            text.push_back(WChar(c.first + char32_t(i)));
+        const int width = font->MeasurePrefixes(text, nullptr);
+        EXPECT_LE(font->CachedOtherGlyphs(), c.most);
+        EXPECT_EQ(font->MeasurePrefixes(text, nullptr), width);
+        EXPECT_EQ(font->MeasurePrefixes(u"\u20AC", nullptr), euro);
+    }
+}
+
 TEST_F(GdiTextTest, DrawTextAlignment)
 {
     const RECT box{10, 5, 190, 55};
