@@ -7,8 +7,8 @@
 // then has no password anyone can type and does not count as an account without a password.
 //
 // Older stores and log-on files kept passwords in a reversible scrambled form (a text beginning
-// with "0") or in plain text; both are still read and turned into a hash at once, so they are
-// written as hashes at the next save.
+// with "0") or in plain text; both are still read and turned into a hash at once, and the store
+// that held them is written back with the hash.
 
 #include <string>
 

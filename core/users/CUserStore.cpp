@@ -409,6 +409,10 @@ bool CUserStore::Parse(const std::uint8_t* payload, std::size_t size)
     if (static_cast<std::uint32_t>(count) > blob.Count()) {
         count = static_cast<std::int32_t>(blob.Count());
     }
+    // A password of an older form gets a hash with a fresh salt: the store is written back at
+    // once, so that every later start reads this same hash (log-on files written from it go on
+    // matching) and the reversible form leaves the disk.
+    bool olderPasswordForm = false;
     for (std::int32_t i = 0; i < count; ++i) {
         WString name;
         WString stored;
@@ -425,13 +429,16 @@ bool CUserStore::Parse(const std::uint8_t* payload, std::size_t size)
             Refuse(name);
             continue;
         }
+        bool olderForm = false;
+        const CPassword password = CPassword::FromStored(stored, &olderForm);
+        olderPasswordForm = olderPasswordForm || olderForm;
         CUserAccount* account = m_accounts.Append();
-        account->Set(name, CPassword::FromStored(stored), kind, type);
+        account->Set(name, password, kind, type);
         if (account->IsBuiltInAdministrator()) {
             account->SetEmptyPasswordFallback(&m_administratorPassword);
         }
     }
-    return version == 200;
+    return version == 200 || olderPasswordForm;
 }
 
 bool CUserStore::Serialize(std::vector<std::uint8_t>& buffer)

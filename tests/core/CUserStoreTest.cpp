@@ -9,6 +9,7 @@
 #include "foundation/files/CKeyBlob.h"
 #include "foundation/files/CKeyBlobBuilder.h"
 #include "foundation/util/CFolderTable.h"
+#include "platform/fs/Files.h"
 #include "platform/text/Encoding.h"
 #include "support/TempRoot.h"
 
@@ -326,6 +327,37 @@ TEST_F(UserStoreTest, PasswordsAreStoredAsHashesAndOlderFormsAreConverted)
     // The built-in Administrator never becomes an account without a password.
     m_store.FindAccount(u"Administrator").SetPassword(u"");
     EXPECT_TRUE(m_store.FindAccount(u"Administrator").HasPassword());
+}
+
+// A password read in an older form is written back as its hash at once: the hash made at this
+// start is the one every later start reads, so a stick written meanwhile keeps logging on.
+TEST_F(UserStoreTest, OlderPasswordFormsAreWrittenBackAtOnce)
+{
+    struct Case {
+        const char* what;
+        WString stored;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"scrambled form", EncodeLegacyPassword(u"abcd"), true},
+        {"plain form", u"abcd", true},
+        {"hash", CheapHash("abcd"), false},
+        {"no password", u"", false},
+    };
+    for (const Case& c : cases) {
+        (void)platform::DeleteFile(kStorePath + u".2");
+        WriteStore(201, {{u"Administrator", u"", 300, 100}, {u"Anna", c.stored, 200, 309}});
+        CUserStore first(kStorePath);
+        first.InitAccounts();
+        EXPECT_EQ(m_root.Exists(kStorePath + u".2"), c.rewritten) << c.what;
+        const WString stick = first.FindAccount(u"Anna").GetStoredPassword();
+
+        CUserStore next(kStorePath);
+        next.InitAccounts();
+        EXPECT_EQ(next.FindAccount(u"Anna").GetStoredPassword(), stick) << c.what;
+        EXPECT_EQ(next.FindAccount(u"Anna").VerifyPassword(u"abcd"), !c.stored.empty()) << c.what;
+        EXPECT_EQ(next.LogOnWithStoredPassword(u"Anna", stick), LOGON_OK) << c.what;
+    }
 }
 
 TEST_F(UserStoreTest, StickLogOnMatchesTheStoredHash)
