@@ -411,7 +411,8 @@ bool CUserStore::Parse(const std::uint8_t* payload, std::size_t size)
     }
     // A password of an older form gets a hash with a fresh salt: the store is written back at
     // once, so that every later start reads this same hash (log-on files written from it go on
-    // matching) and the reversible form leaves the disk.
+    // matching) and the reversible form leaves the disk. A hash that could not be made leaves
+    // the file as it is, for a later start.
     bool olderPasswordForm = false;
     for (std::int32_t i = 0; i < count; ++i) {
         WString name;
@@ -431,7 +432,7 @@ bool CUserStore::Parse(const std::uint8_t* payload, std::size_t size)
         }
         bool olderForm = false;
         const CPassword password = CPassword::FromStored(stored, &olderForm);
-        olderPasswordForm = olderPasswordForm || olderForm;
+        olderPasswordForm = olderPasswordForm || (olderForm && !password.IsLocked());
         CUserAccount* account = m_accounts.Append();
         account->Set(name, password, kind, type);
         if (account->IsBuiltInAdministrator()) {
