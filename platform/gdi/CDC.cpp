@@ -124,13 +124,18 @@ bool CDC::PtVisible(POINT p) const
     return m_state.clip.Contains(POINT{p.x + m_origin.x, p.y + m_origin.y});
 }
 
+RECT CDC::TargetArea(const RECT& r) const
+{
+    return IntersectRect(OffsetRect(r, m_origin.x, m_origin.y), m_surface->Bounds());
+}
+
 bool CDC::FillRect(const RECT& r, const CBrush& brush)
 {
     if (!HasTarget())
         return false;
     if (brush.IsHollow())
         return true;
-    const RECT area = OffsetRect(r, m_origin.x, m_origin.y);
+    const RECT area = TargetArea(r);
     const Pixel value = brush.PixelValue();
     Access access(*this);
     for (const RECT& clip : m_state.clip.Rects()) {
@@ -161,7 +166,7 @@ bool CDC::InvertRect(const RECT& r)
 {
     if (!HasTarget())
         return false;
-    const RECT area = OffsetRect(r, m_origin.x, m_origin.y);
+    const RECT area = TargetArea(r);
     Access access(*this);
     for (const RECT& clip : m_state.clip.Rects()) {
         const RECT part = IntersectRect(area, clip);
@@ -211,7 +216,7 @@ bool CDC::BitBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, std:
         return true;
     const LONG dx = x + m_origin.x - wantSource.left;
     const LONG dy = y + m_origin.y - wantSource.top;
-    const RECT area = OffsetRect(haveSource, dx, dy);
+    const RECT area = IntersectRect(OffsetRect(haveSource, dx, dy), dst.Bounds());
     const bool sameSurface = &src == &dst;
     std::vector<Pixel> rowCopy;
 
@@ -269,8 +274,9 @@ bool CDC::StretchBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, 
         std::memcpy(copy.Data(), src.Data(), src.SizeBytes());
         from = &copy;
     }
+    const RECT visible = IntersectRect(area, dst.Bounds());
     for (const RECT& clip : m_state.clip.Rects()) {
-        const RECT part = IntersectRect(area, clip);
+        const RECT part = IntersectRect(visible, clip);
         if (IsRectEmpty(part))
             continue;
         for (LONG row = part.top; row < part.bottom; ++row) {

@@ -129,6 +129,9 @@ private:
     };
     class Access;
 
+    // A rectangle in logical coordinates as target coordinates, cut to the target's bounds (the
+    // clipping region alone may be older than the selected surface's size).
+    RECT TargetArea(const RECT& r) const;
     void DrawGlyphRun(int x, int y, WStringView text, const std::vector<int>* underline, const RECT* clip);
 
     std::shared_ptr<CSharedSurface> m_shared;

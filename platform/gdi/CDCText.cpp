@@ -123,8 +123,9 @@ void CDC::DrawGlyphRun(int x, int y, WStringView text, const std::vector<int>* u
     CFont& font = *m_state.font;
     const TEXTMETRIC& metrics = font.Metrics();
     std::vector<RECT> clips;
+    const RECT bounds = m_surface->Bounds();
     for (const RECT& r : m_state.clip.Rects()) {
-        const RECT part = clip != nullptr ? IntersectRect(r, *clip) : r;
+        const RECT part = IntersectRect(clip != nullptr ? IntersectRect(r, *clip) : r, bounds);
         if (!IsRectEmpty(part))
             clips.push_back(part);
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 using namespace platform;
@@ -191,6 +192,32 @@ TEST(GdiBlitTest, OverlappingCopyWithinOneSurface)
     ASSERT_TRUE(dc.BitBlt(0, 0, 4, 4, dc, 1, 1, SRCPAINT));  // back up, or-ing
     EXPECT_EQ(s.GetPixel(0, 0), Pixel(0 | 0));
     EXPECT_EQ(s.GetPixel(3, 3), Pixel(21 | 14));
+}
+
+TEST(GdiBlitTest, DrawingStaysInsideASurfaceThatShrankWhileSelected)
+{
+    CSurface big = Filled(64, 64, 0x0011);
+    CDC from(&big);
+    CSurface s(64, 64);
+    CDC dc(&s);
+    ASSERT_TRUE(s.Create(4, 3));  // the context keeps the clipping of the larger surface
+    struct Case {
+        const char* what;
+        std::function<bool()> draw;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"fill", [&] { return dc.FillSolidRect(RECT{0, 0, 64, 64}, RGB(0, 0, 255)); }, 0x7C00},
+        {"invert", [&] { return dc.InvertRect(RECT{0, 0, 64, 64}); }, 0x03FF},
+        {"blit", [&] { return dc.BitBlt(0, 0, 64, 64, from, 0, 0, SRCCOPY); }, 0x0011},
+        {"stretch", [&] { return dc.StretchBlt(0, 0, 64, 64, from, 0, 0, 32, 32, SRCPAINT); }, 0x0011},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.draw());
+        EXPECT_EQ(s.GetPixel(0, 0), c.expected);
+        EXPECT_EQ(s.GetPixel(3, 2), c.expected);
+    }
 }
 
 TEST(GdiStretchTest, NearestNeighbourWithEachOperation)
