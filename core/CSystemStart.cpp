@@ -420,4 +420,15 @@ void CSystem::AddRequestTimeout(std::string_view requestText)
     m_eventLog.AddText(LogEvent::RequestTimeout, platform::Cp1252ToWide(requestText));
 }
 
-void CSystem::LogNote(WStringView text) { m_eventLog.AddText(kSystemNoteEvent, text); }
+void CSystem::LogNote(WStringView text)
+{
+    // Notes quote installation files and account names: a control character in them must not
+    // start a line of its own in the log.
+    WString printable(text);
+    for (WChar& c : printable) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            c = u'?';
+        }
+    }
+    m_eventLog.AddText(kSystemNoteEvent, printable);
+}

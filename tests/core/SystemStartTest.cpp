@@ -88,6 +88,7 @@ TEST_F(SystemStartTest, ScannerAddressFromTheDevelopmentFile)
         {"a malformed address", "UdpHostIp=127.0.0\r\n", false, "127.0.0.2", true},
         {"an address out of range", "UdpHostIp=127.0.0.300\r\n", false, "127.0.0.2", true},
         {"an empty address", "UdpHostIp=\r\n", false, "127.0.0.2", false},
+        {"an address with a control character", "UdpHostIp=127.0.0.9\x0B" "01.01.2024 00:00:00 03 \r\n", false, "127.0.0.2", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -99,6 +100,10 @@ TEST_F(SystemStartTest, ScannerAddressFromTheDevelopmentFile)
         Start();
         EXPECT_EQ(System().PeerAddress(), row.address);
         EXPECT_EQ(LogHas(" 04 Development.cfg: UdpHostIp"), row.note);
+        // Whatever the file holds, the note stays one line of its own.
+        for (const std::string& line : LogLines()) {
+            EXPECT_EQ(line.find('\x0B'), std::string::npos);
+        }
     }
 }
 
