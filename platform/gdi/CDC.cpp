@@ -189,7 +189,7 @@ bool IsSupportedRop(std::uint32_t rop) { return rop == SRCCOPY || rop == SRCAND 
 void ApplyRow(Pixel* dst, const Pixel* src, LONG count, std::uint32_t rop)
 {
     if (rop == SRCCOPY) {
-        std::memmove(dst, src, std::size_t(count) * sizeof(Pixel));
+        std::memcpy(dst, src, std::size_t(count) * sizeof(Pixel));
     } else if (rop == SRCAND) {
         for (LONG i = 0; i < count; ++i)
             dst[i] = Pixel(dst[i] & src[i]);
@@ -217,26 +217,29 @@ bool CDC::BitBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, std:
     const LONG dx = x + m_origin.x - wantSource.left;
     const LONG dy = y + m_origin.y - wantSource.top;
     const RECT area = IntersectRect(OffsetRect(haveSource, dx, dy), dst.Bounds());
-    const bool sameSurface = &src == &dst;
-    std::vector<Pixel> rowCopy;
 
     Access access(*this, &source);
+    // Within one surface the source is read whole before anything is written, as the clipping
+    // rectangles are copied one after the other.
+    const CSurface* from = &src;
+    POINT fromOrigin{};  // where `from`'s (0, 0) lies in the source surface
+    CSurface copy;
+    if (&src == &dst) {
+        if (!copy.Create(RectWidth(haveSource), RectHeight(haveSource)))
+            return false;
+        for (LONG row = haveSource.top; row < haveSource.bottom; ++row)
+            std::memcpy(copy.Row(row - haveSource.top), src.Row(row) + haveSource.left,
+                        std::size_t(RectWidth(haveSource)) * sizeof(Pixel));
+        from = &copy;
+        fromOrigin = POINT{haveSource.left, haveSource.top};
+    }
     for (const RECT& clip : m_state.clip.Rects()) {
         const RECT part = IntersectRect(area, clip);
         if (IsRectEmpty(part))
             continue;
-        const LONG width = RectWidth(part);
-        // Copying down within one surface walks the rows upwards so no source row is overwritten
-        // before it is read.
-        const bool upwards = sameSurface && dy > 0;
-        for (LONG i = 0; i < RectHeight(part); ++i) {
-            const LONG row = upwards ? part.bottom - 1 - i : part.top + i;
-            const Pixel* from = src.Row(row - dy) + (part.left - dx);
-            if (sameSurface && rop != SRCCOPY) {
-                rowCopy.assign(from, from + width);
-                from = rowCopy.data();
-            }
-            ApplyRow(dst.Row(row) + part.left, from, width, rop);
+        for (LONG row = part.top; row < part.bottom; ++row) {
+            const Pixel* pixels = from->Row(row - dy - fromOrigin.y) + (part.left - dx - fromOrigin.x);
+            ApplyRow(dst.Row(row) + part.left, pixels, RectWidth(part), rop);
         }
         access.Touch(part);
     }

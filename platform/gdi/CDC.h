@@ -84,7 +84,7 @@ public:
     bool InvertRect(const RECT& r);
 
     // SRCCOPY, SRCAND or SRCPAINT; false for any other operation or a missing source or target.
-    // A source that overlaps the destination on the same surface is read before it is written.
+    // A source on the same surface as the destination is read whole before anything is written.
     bool BitBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, std::uint32_t rop);
     // Nearest-neighbour stretch of the source rectangle onto the destination rectangle.
     bool StretchBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, int scx, int scy, std::uint32_t rop);

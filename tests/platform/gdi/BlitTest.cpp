@@ -192,6 +192,41 @@ TEST(GdiBlitTest, OverlappingCopyWithinOneSurface)
     ASSERT_TRUE(dc.BitBlt(0, 0, 4, 4, dc, 1, 1, SRCPAINT));  // back up, or-ing
     EXPECT_EQ(s.GetPixel(0, 0), Pixel(0 | 0));
     EXPECT_EQ(s.GetPixel(3, 3), Pixel(21 | 14));
+
+    // With a clipping region of several rectangles every pixel still comes from the source as it
+    // was before the copy, whatever order the rectangles are copied in.
+    struct Case {
+        const char* what;
+        int dx, dy;
+        std::uint32_t rop;
+    };
+    const Case cases[] = {
+        {"down and right", 1, 1, SRCCOPY},
+        {"up and left", -1, -1, SRCCOPY},
+        {"down and left, or-ing", -1, 2, SRCPAINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                s.SetPixel(x, y, Pixel(y * 6 + x + 1));
+        const CSurface before = s;
+        CDC clipped(&s);
+        ASSERT_EQ(clipped.ExcludeClipRect(RECT{2, 2, 3, 3}), COMPLEXREGION);
+        ASSERT_TRUE(clipped.BitBlt(c.dx, c.dy, 6, 6, clipped, 0, 0, c.rop));
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                Pixel expected = before.GetPixel(x, y);
+                const int sx = x - c.dx;
+                const int sy = y - c.dy;
+                if ((x != 2 || y != 2) && sx >= 0 && sx < 6 && sy >= 0 && sy < 6) {
+                    const Pixel from = before.GetPixel(sx, sy);
+                    expected = c.rop == SRCCOPY ? from : Pixel(expected | from);
+                }
+                EXPECT_EQ(s.GetPixel(x, y), expected) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(GdiBlitTest, DrawingStaysInsideASurfaceThatShrankWhileSelected)
