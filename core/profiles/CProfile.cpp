@@ -66,16 +66,18 @@ bool CProfile::LoadFrom(int folder)
     }
     if (m_number < 8) {
         m_current.SetDefaults();
+        m_lastRead = ProfileReadResult::Defaults;
         const WString path = FilePath();
-        return CSafeDataFile::Load(path, true);
+        return CSafeDataFile::Load(path, true) && m_lastRead != ProfileReadResult::Defaults;
     }
     // Read through a copy, so that the copies found in the other folder never set the sequence
     // numbers with which this profile's own files are written next.
     CProfile reader(*this);
     reader.m_current.SetDefaults();
+    reader.m_lastRead = ProfileReadResult::Defaults;
     const bool loaded = reader.CSafeDataFile::Load(BuildFolderPath(folder, FileName()), false);
     m_current = reader.m_current;
-    return loaded;
+    return loaded && reader.m_lastRead != ProfileReadResult::Defaults;
 }
 
 bool CProfile::Save()
@@ -138,7 +140,8 @@ bool CProfile::CopyScreenCells(std::int32_t index, const CProfile& other, std::i
 
 bool CProfile::Parse(const std::uint8_t* payload, std::size_t size)
 {
-    return m_current.ReadPayload(payload, size) == ProfileReadResult::OlderLayout;
+    m_lastRead = m_current.ReadPayload(payload, size);
+    return m_lastRead == ProfileReadResult::OlderLayout;
 }
 
 bool CProfile::Serialize(std::vector<std::uint8_t>& buffer) { return m_current.WritePayload(buffer); }

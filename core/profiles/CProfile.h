@@ -40,7 +40,9 @@ public:
     bool Load();
     // The defaults, then the profile from folder `folder` (a user profile's own file name there;
     // a data profile always its own file). The loaded settings and the stored path are not
-    // touched, nor the alternation of the profile's own two copies. False for a negative folder.
+    // touched, nor the alternation of the profile's own two copies. True only when the folder
+    // held a record that was read (of this program's version or an older layout); false for a
+    // negative folder, a missing or damaged file, or a record of another version.
     bool LoadFrom(int folder);
     // Writes the current settings to the profile's file; on success they become the loaded ones.
     [[nodiscard]] bool Save();
@@ -91,6 +93,7 @@ private:
     IWindowMessenger* m_messenger = nullptr;
     const IUserFolders* m_userFolders = nullptr;
     bool m_reloadPending = false;
+    ProfileReadResult m_lastRead = ProfileReadResult::Defaults;  // what the last Parse found
     CProfileData m_committed;
     CProfileData m_loaded;
 };

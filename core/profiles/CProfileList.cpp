@@ -151,7 +151,14 @@ bool CProfileList::AddUserProfilesFrom(WStringView userName, int folder, bool sa
     }
     for (std::int32_t n = 0; n < 2; ++n) {
         CProfile& profile = m_profiles[pair + n];
-        profile.LoadFrom(folder);
+        const CProfileData own = profile.Current();
+        if (!profile.LoadFrom(folder)) {
+            // The folder does not hold this profile: the user's own stays, in memory and on disk,
+            // rather than being replaced by the defaults.
+            profile.Current().CopyFrom(own);
+            continue;
+        }
+        changed = true;
         profile.Commit();
         if (save) {
             (void)profile.Save();
@@ -159,7 +166,7 @@ bool CProfileList::AddUserProfilesFrom(WStringView userName, int folder, bool sa
             profile.SetReloadPending(true);
         }
     }
-    return true;
+    return changed;
 }
 
 bool CProfileList::RemoveUserProfiles(WStringView userName)

@@ -64,8 +64,9 @@ public:
     bool AddUserProfiles(WStringView userName);
     // Makes the pair when missing; then, for a folder of 0 or more, loads both profiles from that
     // folder, commits them and saves them to their own files when `save` is set, else marks them
-    // to be read back from their own files at the user's next log-on. True when the pair was made
-    // or loaded.
+    // to be read back from their own files at the user's next log-on. A profile that the folder
+    // does not hold (CProfile::LoadFrom false) keeps its own settings and file. True when the pair
+    // was made or a profile loaded.
     bool AddUserProfilesFrom(WStringView userName, int folder, bool save);
     // Removes the user's pair; false when there is none.
     bool RemoveUserProfiles(WStringView userName);

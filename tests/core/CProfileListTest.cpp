@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "core/FakeMessenger.h"
 #include "core/TextFixtures.h"
 #include "core/users/IUserFolders.h"
 #include "foundation/files/CKeyBlobBuilder.h"
 #include "foundation/util/CFolderTable.h"
+#include "platform/fs/Files.h"
 #include "platform/text/CaseFold.h"
 #include "support/TempRoot.h"
 
@@ -224,6 +226,58 @@ TEST_F(ProfileListTest, ProfilesFromAnotherFolderAreSavedIntoTheUsersFolder)
     EXPECT_TRUE(m_list.At(pair).IsReloadPending());
     EXPECT_TRUE(m_list.AddUserProfiles(u"Cid"));
     EXPECT_FALSE(m_list.At(pair).IsReloadPending());
+}
+
+// A profile that the other folder does not really hold (no file, a damaged one, a record of
+// another version) is not taken from it: the user's own profile keeps its settings and its file.
+TEST_F(ProfileListTest, ProfilesTheOtherFolderLacksKeepTheUsersOwn)
+{
+    CFolderTable::Instance().SetStickIndex(0);
+    ASSERT_TRUE(m_root.MakeFolder(u"\\Festplatte\\User"));
+    const WString stickFile = BuildFolderPath(Folder::StickUser, u"UserProfile_02.prf");
+    CKeyBlobBuilder newer;
+    newer.AddInt("Version", 201);
+    newer.AddInt("Speed", 130);
+    Bytes newerPayload;
+    ASSERT_TRUE(newer.Serialize(newerPayload));
+    const Bytes newerImage = CSafeDataFile::BuildCopy(newerPayload, 7);
+    struct Case {
+        const char* what;
+        std::optional<std::string> secondOnStick;  // copy 1 of the stick's UserProfile_02.prf
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt},
+        {"damaged", std::string(40, 'x')},
+        {"another version", std::string(newerImage.begin(), newerImage.end())},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 2; ++n) {
+            CProfile own(8 + n, u"Cid");
+            own.SetUserFolders(&m_folders);
+            own.Current().m_speed = 200;
+            ASSERT_TRUE(own.Save());
+        }
+        CProfile first(8, u"Cid");
+        first.Current().m_speed = 160;
+        ASSERT_TRUE(first.CSafeDataFile::Save(BuildFolderPath(Folder::StickUser, u"UserProfile_01.prf")));
+        (void)platform::DeleteFile(stickFile + u".1");
+        if (c.secondOnStick) {
+            ASSERT_TRUE(m_root.MakeFile(stickFile + u".1", *c.secondOnStick));
+        }
+        CProfileList list;
+        list.SetUserFolders(&m_folders);
+        list.SetNotifyWindowAndLoad(5);
+
+        EXPECT_TRUE(list.AddUserProfilesFrom(u"Cid", Folder::StickUser, true)) << c.what;
+        const std::int32_t pair = list.FindPair(u"Cid");
+        ASSERT_GE(pair, 10);
+        EXPECT_EQ(list.At(pair).Current().m_speed, 160) << c.what;
+        EXPECT_EQ(list.At(pair + 1).Current().m_speed, 200) << c.what;
+        CProfile reread(9, u"Cid");
+        reread.SetUserFolders(&m_folders);
+        EXPECT_TRUE(reread.Load());
+        EXPECT_EQ(reread.Current().m_speed, 200) << c.what;
+    }
 }
 
 TEST(CScreenLayout, FilterAndCopyCells)
