@@ -1,6 +1,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CDCAccess.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -256,37 +257,43 @@ bool CDC::StretchBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, 
         return true;
     CSurface& src = *source.m_surface;
     CSurface& dst = *m_surface;
-    const RECT area = MakeRect(x + m_origin.x, y + m_origin.y, cx, cy);
-    const LONG srcLeft = sx + source.m_origin.x;
-    const LONG srcTop = sy + source.m_origin.y;
-    // The source column and row of each destination column and row (-1: outside the source).
-    std::vector<LONG> columns(static_cast<std::size_t>(cx));
-    for (int i = 0; i < cx; ++i) {
-        const LONG col = srcLeft + LONG(std::int64_t(i) * scx / cx);
-        columns[std::size_t(i)] = col >= 0 && col < src.Width() ? col : -1;
+    // The destination rectangle in 64 bits, as only its part on the target is worked on.
+    const std::int64_t left = std::int64_t(x) + m_origin.x;
+    const std::int64_t top = std::int64_t(y) + m_origin.y;
+    const RECT area{LONG(std::clamp<std::int64_t>(left, 0, dst.Width())),
+                    LONG(std::clamp<std::int64_t>(top, 0, dst.Height())),
+                    LONG(std::clamp<std::int64_t>(left + cx, 0, dst.Width())),
+                    LONG(std::clamp<std::int64_t>(top + cy, 0, dst.Height()))};
+    if (IsRectEmpty(area))
+        return true;
+    const std::int64_t srcLeft = std::int64_t(sx) + source.m_origin.x;
+    const std::int64_t srcTop = std::int64_t(sy) + source.m_origin.y;
+    // The source column of each destination column on the target (-1: outside the source).
+    std::vector<LONG> columns(static_cast<std::size_t>(RectWidth(area)));
+    for (LONG col = area.left; col < area.right; ++col) {
+        const std::int64_t s = srcLeft + (col - left) * scx / cx;
+        columns[std::size_t(col - area.left)] = s >= 0 && s < src.Width() ? LONG(s) : -1;
     }
-    const bool sameSurface = &src == &dst;
 
     Access access(*this, &source);
     const CSurface* from = &src;
     CSurface copy;
     // Reading the source whole first keeps a stretch within one surface correct.
-    if (sameSurface) {
+    if (&src == &dst) {
         if (!copy.Create(src.Width(), src.Height()))
             return false;
         std::memcpy(copy.Data(), src.Data(), src.SizeBytes());
         from = &copy;
     }
-    const RECT visible = IntersectRect(area, dst.Bounds());
     for (const RECT& clip : m_state.clip.Rects()) {
-        const RECT part = IntersectRect(visible, clip);
+        const RECT part = IntersectRect(area, clip);
         if (IsRectEmpty(part))
             continue;
         for (LONG row = part.top; row < part.bottom; ++row) {
-            const LONG srcRow = srcTop + LONG(std::int64_t(row - area.top) * scy / cy);
+            const std::int64_t srcRow = srcTop + (row - top) * scy / cy;
             if (srcRow < 0 || srcRow >= from->Height())
                 continue;
-            const Pixel* srcPixels = from->Row(srcRow);
+            const Pixel* srcPixels = from->Row(int(srcRow));
             Pixel* dstPixels = dst.Row(row);
             for (LONG col = part.left; col < part.right; ++col) {
                 const LONG s = columns[std::size_t(col - area.left)];

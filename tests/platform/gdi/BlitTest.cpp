@@ -294,6 +294,13 @@ TEST(GdiStretchTest, NearestNeighbourWithEachOperation)
     ASSERT_TRUE(smallDc.StretchBlt(0, 0, 3, 1, bigDc, 2, 0, 6, 1, SRCCOPY));
     EXPECT_EQ(small.GetPixel(0, 0), 3);
     EXPECT_EQ(small.GetPixel(1, 0), 0x7FFF);  // would come from column 4: outside
+
+    // A destination rectangle far larger than the target: only its visible part is worked on.
+    CSurface wide = Filled(8, 2, 0x7FFF);
+    CDC wideDc(&wide);
+    ASSERT_TRUE(wideDc.StretchBlt(-(1 << 30), 0, 0x7FFFFFFF, 2, bigDc, 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ(wide.GetPixel(0, 0), 3);  // the destination's middle shows the source's column 2
+    EXPECT_EQ(wide.GetPixel(7, 1), 3);
 }
 
 TEST(GdiFillTest, SolidAndStockBrushesAndFrames)
