@@ -216,6 +216,8 @@ public:
     void SelectThemeAndLanguage(WStringView themeName, int language);
     // Arms the power-down timer with the record's delay when power-down is on, else disarms it.
     void ArmPowerDownTimer();
+    // The account's folder followed by the file name; empty for a name that no account has.
+    WString GetUserFolderPath(WStringView userName, WStringView fileName) const;
 
     // ---- Command dispatcher ----
 

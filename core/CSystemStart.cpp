@@ -372,6 +372,12 @@ void CSystem::ArmPowerDownTimer()
                                                  : COneShotTimer::Disarmed);
 }
 
+WString CSystem::GetUserFolderPath(WStringView userName, WStringView fileName) const
+{
+    const WString folder = m_users.GetUserFolder(userName);
+    return folder.empty() ? WString() : folder + WString(fileName);
+}
+
 bool CSystem::Send(std::string_view text)
 {
     return m_setup.sender != nullptr ? m_setup.sender->Send(text) : m_link.Send(text);

@@ -216,6 +216,16 @@ TEST_F(SystemStartTest, ThemeAndLanguage)
     EXPECT_EQ(m_mainWindow.m_created, 1);
 }
 
+TEST_F(SystemStartTest, UserFolderPaths)
+{
+    Start();
+    ASSERT_TRUE(System().Users().AddUser(u"Anna Lee", u"pw", USER_TYPE_USER));
+    EXPECT_EQ(System().GetUserFolderPath(u"Anna Lee", u"UserProfile_01.prf"),
+              kProgramFolder + u"Users\\Anna_Lee\\UserProfile_01.prf");
+    EXPECT_EQ(System().GetUserFolderPath(u"", u"UserSettings.dat"), kProgramFolder + u"Users\\Default\\UserSettings.dat");
+    EXPECT_EQ(System().GetUserFolderPath(u"Nobody", u"UserSettings.dat"), u"");
+}
+
 TEST_F(SystemStartTest, PowerDownTimerFollowsTheRecord)
 {
     Start();
