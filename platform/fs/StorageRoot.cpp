@@ -3,6 +3,7 @@
 #include "platform/fs/PathResolver.h"
 #include "platform/fs/StorageRootState.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,6 +15,8 @@ namespace {
 
 std::mutex g_rootMutex;
 std::shared_ptr<const StorageRootState> g_root;
+// Moved under g_rootMutex with every change of g_root.
+std::atomic<std::uint64_t> g_generation{0};
 
 std::shared_ptr<const StorageRootState> OpenRoot(std::string_view hostFolder)
 {
@@ -48,6 +51,7 @@ bool SetStorageRoot(std::string_view hostFolder)
     }
     const std::lock_guard lock(g_rootMutex);
     g_root = std::move(state);
+    g_generation.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -55,6 +59,7 @@ void ClearStorageRoot()
 {
     const std::lock_guard lock(g_rootMutex);
     g_root.reset();
+    g_generation.fetch_add(1, std::memory_order_release);
 }
 
 std::shared_ptr<const StorageRootState> CurrentStorageRoot()
@@ -63,6 +68,9 @@ std::shared_ptr<const StorageRootState> CurrentStorageRoot()
     if (!g_root) {
         if (const char* env = std::getenv("BRINDLEWICK_ROOT")) {
             g_root = OpenRoot(env);
+            if (g_root) {
+                g_generation.fetch_add(1, std::memory_order_release);
+            }
         }
     }
     return g_root;
@@ -73,6 +81,8 @@ std::string StorageRootPath()
     const auto root = CurrentStorageRoot();
     return root ? root->path : std::string();
 }
+
+std::uint64_t StorageRootGeneration() { return g_generation.load(std::memory_order_acquire); }
 
 FsResult<MappedPath> MapPanelPath(WStringView panelPath)
 {

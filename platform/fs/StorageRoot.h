@@ -24,6 +24,7 @@
 #include "platform/fs/Win32Error.h"
 #include "platform/text/WideString.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ void ClearStorageRoot();
 // The absolute host path of the root (no trailing slash), empty when none is set and
 // BRINDLEWICK_ROOT names no folder.
 std::string StorageRootPath();
+// A count that changes whenever the root is set, forgotten or taken from BRINDLEWICK_ROOT. It is
+// read without a lock, so that something kept in the root and cached (the clock's offset) can
+// tell cheaply whether it must be read again.
+std::uint64_t StorageRootGeneration();
 
 // The host path of a panel path, resolved and confined as above. The last part (and any parts
 // after the first missing one) need not exist; the result says whether the whole path exists.

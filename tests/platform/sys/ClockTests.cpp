@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -180,6 +184,60 @@ TEST_F(SystemClockTest, EveryDateThatCanBeSetSurvivesARestart)
         ASSERT_TRUE(SetStorageRoot(m_first));
         EXPECT_LE(std::abs(SecondsBetween(wanted, GetLocalTime())), 60);
     }
+}
+
+TEST_F(SystemClockTest, WithoutAnOffsetItIsTheHostsLocalTime)
+{
+    // Asked again and again, across second boundaries, the clock follows the host's own local
+    // time (read here without the clock).
+    for (int i = 0; i < 2000; ++i) {
+        const LocalTime clock = GetLocalTime();
+        const std::time_t now = std::time(nullptr);
+        std::tm host {};
+        ASSERT_NE(localtime_r(&now, &host), nullptr);
+        const LocalTime expected {static_cast<std::uint16_t>(host.tm_year + 1900), static_cast<std::uint16_t>(host.tm_mon + 1), 0,
+                                  static_cast<std::uint16_t>(host.tm_mday), static_cast<std::uint16_t>(host.tm_hour),
+                                  static_cast<std::uint16_t>(host.tm_min), static_cast<std::uint16_t>(host.tm_sec), 0};
+        ASSERT_LE(std::abs(SecondsBetween(expected, clock)), 2) << i;
+        if (i % 100 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(7));
+    }
+}
+
+// Readers on several threads while the root changes under them and the time is set: each
+// reading is the time of one of the two roots.
+TEST_F(SystemClockTest, ConcurrentReadersWhileTheRootChanges)
+{
+    const LocalTime wanted {2031, 5, 0, 6, 7, 8, 9, 0};
+    ASSERT_TRUE(SetLocalTime(wanted));
+    const LocalTime host = [&] {
+        EXPECT_TRUE(SetStorageRoot(m_second));
+        return GetLocalTime();
+    }();
+    std::atomic<bool> done {false};
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                const LocalTime now = GetLocalTime();
+                if (std::abs(SecondsBetween(wanted, now)) > 60 && std::abs(SecondsBetween(host, now)) > 60)
+                    wrong.fetch_add(1);
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(SetStorageRoot(i % 2 == 0 ? m_first : m_second));
+        if (i % 10 == 0) {
+            ASSERT_TRUE(SetLocalTime(wanted));
+        }
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    ASSERT_TRUE(SetStorageRoot(m_first));
+    EXPECT_LE(std::abs(SecondsBetween(wanted, GetLocalTime())), 60);
 }
 
 TEST_F(SystemClockTest, DamagedOffsetFileCountsAsNone)
