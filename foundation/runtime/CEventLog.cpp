@@ -22,37 +22,10 @@ constexpr std::int32_t IdleWaitMs = 3'600'000;
 constexpr std::size_t MaxLineBytes = 255;
 constexpr std::uint64_t FileTicksPerSecond = 10'000'000;
 
-// The process's own clock, taken before any test can install another one.
-const platform::IClock* const g_systemClock = &platform::Clock();
-
-// The local time in seconds, for stamping events. Reading the system clock takes its lock, which
-// several threads adding events at once would queue on; each thread therefore keeps the second
-// it last read with the tick count at which it began, and reads the clock again once the tick
-// count says that second is over. A change of the local time thus shows in the stamps within a
-// second. Any other clock (a test's) is read every time.
+// The local time in seconds, for stamping events.
 std::uint32_t NowSeconds()
 {
-    const platform::IClock& clock = platform::Clock();
-    if (&clock != g_systemClock)
-        return static_cast<std::uint32_t>(platform::ToMilliseconds(clock.Now()) / 1000);
-
-    struct Cache {
-        bool valid = false;
-        std::uint32_t tick = 0;       // tick count when the second was read
-        std::uint32_t remaining = 0;  // milliseconds of that second still to come
-        std::uint32_t seconds = 0;
-    };
-    thread_local Cache cache;
-    const std::uint32_t tick = clock.TickCount();
-    const std::int32_t elapsed = platform::TickDiff(tick, cache.tick);
-    if (!cache.valid || elapsed < 0 || std::uint32_t(elapsed) >= cache.remaining) {
-        const std::int64_t ms = platform::ToMilliseconds(clock.Now());
-        cache.valid = true;
-        cache.tick = tick;
-        cache.seconds = static_cast<std::uint32_t>(ms / 1000);
-        cache.remaining = static_cast<std::uint32_t>(1000 - ms % 1000);
-    }
-    return cache.seconds;
+    return static_cast<std::uint32_t>(platform::ToMilliseconds(platform::GetLocalTime()) / 1000);
 }
 
 std::vector<platform::FileEntry> FilesIn(const WString& folder)
