@@ -2,6 +2,7 @@
 
 #include "foundation/files/CKeyBlob.h"
 #include "foundation/files/CKeyBlobBuilder.h"
+#include "foundation/files/LittleEndian.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr std::size_t kOldName = 20;
 constexpr std::size_t kOldPowerDown = 532;
 constexpr std::size_t kOldWhiteFader = 536;
 constexpr std::size_t kOldSize = 560;
-
-std::uint32_t ReadWord(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 void NameFromBytes(const std::uint8_t* bytes, std::array<WChar, SystemRecord::kScannerNameUnits>& name)
 {
@@ -82,7 +77,7 @@ bool CSystemData::Commit()
 bool CSystemData::Parse(const std::uint8_t* payload, std::size_t size)
 {
     m_foreignFile = false;
-    const std::uint32_t first = size >= 4 ? ReadWord(payload) : 0;
+    const std::uint32_t first = size >= 4 ? files_le::ReadU32(payload) : 0;
     if (first == CKeyBlobBuilder::kVersion) {
         CKeyBlob blob;
         std::int32_t version = 0;
@@ -109,14 +104,14 @@ bool CSystemData::Parse(const std::uint8_t* payload, std::size_t size)
             return false;
         }
     } else if (first == 100 && size >= kOldSize) {
-        m_record.language = static_cast<std::int32_t>(ReadWord(payload + kOldLanguage));
-        m_record.pal = ReadWord(payload + kOldPal);
-        m_record.ipAddress = ReadWord(payload + kOldIpAddress);
-        m_record.scsiValue = static_cast<std::int32_t>(ReadWord(payload + kOldScsi));
+        m_record.language = static_cast<std::int32_t>(files_le::ReadU32(payload + kOldLanguage));
+        m_record.pal = files_le::ReadU32(payload + kOldPal);
+        m_record.ipAddress = files_le::ReadU32(payload + kOldIpAddress);
+        m_record.scsiValue = static_cast<std::int32_t>(files_le::ReadU32(payload + kOldScsi));
         NameFromBytes(payload + kOldName, m_record.scannerName);
-        m_record.SetPowerDown(ReadWord(payload + kOldPowerDown));
+        m_record.SetPowerDown(files_le::ReadU32(payload + kOldPowerDown));
         for (std::size_t i = 0; i < 6; ++i) {
-            m_record.whiteFader[i] = static_cast<std::int32_t>(ReadWord(payload + kOldWhiteFader + 4 * i));
+            m_record.whiteFader[i] = static_cast<std::int32_t>(files_le::ReadU32(payload + kOldWhiteFader + 4 * i));
         }
         return true;
     }

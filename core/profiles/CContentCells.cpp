@@ -1,6 +1,7 @@
 #include "core/profiles/CContentCells.h"
 
 #include "core/ContentIdTable.h"
+#include "foundation/files/LittleEndian.h"
 
 CContentCells::CContentCells(std::initializer_list<std::uint32_t> ids)
 {
@@ -46,19 +47,13 @@ void CContentCells::FilterForState(std::uint32_t stateBit)
 void CContentCells::ToBytes(std::uint8_t (&bytes)[kStoredSize]) const
 {
     for (std::size_t i = 0; i < m_ids.size(); ++i) {
-        const std::uint32_t id = m_ids[i];
-        bytes[4 * i] = static_cast<std::uint8_t>(id);
-        bytes[4 * i + 1] = static_cast<std::uint8_t>(id >> 8);
-        bytes[4 * i + 2] = static_cast<std::uint8_t>(id >> 16);
-        bytes[4 * i + 3] = static_cast<std::uint8_t>(id >> 24);
+        files_le::WriteU32(&bytes[4 * i], m_ids[i]);
     }
 }
 
 void CContentCells::FromBytes(const std::uint8_t (&bytes)[kStoredSize])
 {
     for (std::size_t i = 0; i < m_ids.size(); ++i) {
-        m_ids[i] = static_cast<std::uint32_t>(bytes[4 * i]) | (static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8) |
-                   (static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16) |
-                   (static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+        m_ids[i] = files_le::ReadU32(&bytes[4 * i]);
     }
 }

@@ -7,6 +7,7 @@
 #include "foundation/util/CBinarySearch.h"
 #include "foundation/files/CKeyBlob.h"
 #include "foundation/files/CKeyBlobBuilder.h"
+#include "foundation/files/LittleEndian.h"
 
 namespace {
 
@@ -95,20 +96,6 @@ const char* const kPedalKeys[3] = {"PD.1", "PD.2", "PD.3"};
 std::int32_t Scalar(const CProfileData& data, const ScalarField& field)
 {
     return field.field(const_cast<CProfileData&>(data));
-}
-
-std::uint32_t ReadWord(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void WriteWord(std::uint8_t* p, std::uint32_t value)
-{
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-    p[2] = static_cast<std::uint8_t>(value >> 16);
-    p[3] = static_cast<std::uint8_t>(value >> 24);
 }
 
 // The 64 stored bytes of the name: UTF-16LE, zero-filled, always terminated.
@@ -322,7 +309,7 @@ ProfileReadResult CProfileData::ReadPayload(const std::uint8_t* payload, std::si
     if (payload == nullptr || size < 4) {
         return ProfileReadResult::Defaults;
     }
-    const std::uint32_t first = ReadWord(payload);
+    const std::uint32_t first = files_le::ReadU32(payload);
     if (first == CKeyBlobBuilder::kVersion) {
         return ReadKeyed(payload, size) ? ProfileReadResult::Read : ProfileReadResult::Defaults;
     }
@@ -380,7 +367,7 @@ bool CProfileData::ReadKeyed(const std::uint8_t* payload, std::size_t size)
                 std::vector<std::uint8_t> codes(static_cast<std::size_t>(codeCount) * 4);
                 if (codeCount > 0 && blob.GetBytes(prefix + "EN", codes.data(), codes.size())) {
                     for (std::int32_t c = 0; c < codeCount; ++c) {
-                        layout.m_codes.Add(ReadWord(&codes[static_cast<std::size_t>(c) * 4]));
+                        layout.m_codes.Add(files_le::ReadU32(&codes[static_cast<std::size_t>(c) * 4]));
                     }
                 }
             }
@@ -423,7 +410,9 @@ bool CProfileData::ReadFixed(std::uint32_t version, const std::uint8_t* payload,
     if (layout == nullptr || size < layout->size) {
         return false;
     }
-    auto word = [payload](std::size_t offset) { return static_cast<std::int32_t>(ReadWord(payload + offset)); };
+    auto word = [payload](std::size_t offset) {
+        return static_cast<std::int32_t>(files_le::ReadU32(payload + offset));
+    };
     m_name = NameFromBytes(payload + kFixedNameOffset);
     for (int s = 0; s < 3; ++s) {
         CScreenLayout& screen = m_screens[s];
@@ -483,7 +472,7 @@ bool CProfileData::WritePayload(std::vector<std::uint8_t>& buffer) const
         if (!layout.m_codes.IsEmpty()) {
             std::vector<std::uint8_t> codes(static_cast<std::size_t>(layout.m_codes.Count()) * 4);
             for (std::int32_t c = 0; c < layout.m_codes.Count(); ++c) {
-                WriteWord(&codes[static_cast<std::size_t>(c) * 4], layout.m_codes[c]);
+                files_le::WriteU32(&codes[static_cast<std::size_t>(c) * 4], layout.m_codes[c]);
             }
             builder.AddBytes(prefix + "EN", codes.data(), codes.size());
         }

@@ -1,5 +1,6 @@
 #include "core/texts/CFileData.h"
 
+#include "foundation/files/LittleEndian.h"
 #include "foundation/util/CFolderTable.h"
 #include "platform/fs/Files.h"
 
@@ -8,9 +9,7 @@ std::uint32_t CFileData::Word(std::size_t offset) const
     if (offset + 4 > m_data.size()) {
         return 0;
     }
-    return static_cast<std::uint32_t>(m_data[offset]) | (static_cast<std::uint32_t>(m_data[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(m_data[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(m_data[offset + 3]) << 24);
+    return files_le::ReadU32(&m_data[offset]);
 }
 
 std::uint16_t CFileData::Half(std::size_t offset) const
