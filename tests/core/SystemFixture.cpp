@@ -7,47 +7,6 @@
 
 namespace systemtest {
 
-bool CRecordingSender::Send(std::string_view text)
-{
-    std::function<void(std::string_view)> answerer;
-    {
-        std::lock_guard lock(m_lock);
-        if (m_refusing || text.empty()) {
-            return false;
-        }
-        m_lines.emplace_back(text);
-        answerer = m_answerer;
-    }
-    if (answerer) {
-        answerer(text);
-    }
-    return true;
-}
-
-std::vector<std::string> CRecordingSender::Lines() const
-{
-    std::lock_guard lock(m_lock);
-    return m_lines;
-}
-
-void CRecordingSender::Clear()
-{
-    std::lock_guard lock(m_lock);
-    m_lines.clear();
-}
-
-void CRecordingSender::SetRefusing(bool refusing)
-{
-    std::lock_guard lock(m_lock);
-    m_refusing = refusing;
-}
-
-void CRecordingSender::SetAnswerer(std::function<void(std::string_view)> answerer)
-{
-    std::lock_guard lock(m_lock);
-    m_answerer = std::move(answerer);
-}
-
 SystemTest::SystemTest() { FreshRoot(); }
 
 void SystemTest::FreshRoot()
