@@ -13,6 +13,19 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testsupport::RecordingPoster;
 
+// Whether a post arrives at or after `since`; waits generously for it.
+bool PostsAfter(const RecordingPoster& poster, Clock::time_point since)
+{
+    const auto end = Clock::now() + 10s;
+    while (Clock::now() < end) {
+        for (const auto& t : poster.PostTimes())
+            if (t >= since)
+                return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 // Re-arms the timer just as its wait ends, again and again: every last Arm must fire after it.
 TEST(OneShotTimerConcurrent, AnArmWhileTheWaitEndsIsNeverLost)
 {
@@ -24,17 +37,7 @@ TEST(OneShotTimerConcurrent, AnArmWhileTheWaitEndsIsNeverLost)
         std::this_thread::sleep_for(std::chrono::microseconds(1500 + 50 * (round % 20)));
         const auto last = Clock::now();
         timer.Arm(2);
-        const bool fired = [&] {
-            const auto end = Clock::now() + 10s;
-            while (Clock::now() < end) {
-                for (const auto& t : poster.PostTimes())
-                    if (t >= last)
-                        return true;
-                std::this_thread::sleep_for(1ms);
-            }
-            return false;
-        }();
-        ASSERT_TRUE(fired) << "round " << round;
+        ASSERT_TRUE(PostsAfter(poster, last)) << "round " << round;
     }
 }
 
@@ -58,8 +61,11 @@ TEST(OneShotTimerConcurrent, ArmingFromSeveralThreads)
         });
     for (std::thread& t : threads)
         t.join();
+    // Armed once more after all that, it fires after that Arm (whatever the threads left
+    // pending may post meanwhile).
+    const auto last = Clock::now();
     timer.Arm(1);
-    EXPECT_TRUE(poster.WaitForCount(poster.Count() + 1));
+    EXPECT_TRUE(PostsAfter(poster, last));
 }
 
 }  // namespace
