@@ -19,6 +19,12 @@ std::atomic<CWindowManager*>& SessionManager()
     return manager;
 }
 
+CWindowManager* UiThreadManager()
+{
+    CWindowManager* manager = SessionManager().load();
+    return manager != nullptr && manager->IsUiThread() ? manager : nullptr;
+}
+
 CUiSystem::CUiSystem(IDisplayBackend& display)
 {
     std::unique_lock lock(SessionMutex());

@@ -7,11 +7,7 @@
 namespace platform {
 namespace {
 
-CWindowManager* Ui()
-{
-    CWindowManager* manager = SessionManager().load();
-    return manager != nullptr && manager->IsUiThread() ? manager : nullptr;
-}
+CWindowManager* Ui() { return UiThreadManager(); }
 
 }  // namespace
 

@@ -13,5 +13,7 @@ class CWindowManager;
 
 std::shared_mutex& SessionMutex();
 std::atomic<CWindowManager*>& SessionManager();
+// The running window system when called on its user-interface thread, else nullptr.
+CWindowManager* UiThreadManager();
 
 }  // namespace platform

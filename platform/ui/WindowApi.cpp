@@ -8,12 +8,7 @@
 namespace platform {
 namespace {
 
-// The window system, on the user-interface thread.
-CWindowManager* Ui()
-{
-    CWindowManager* manager = SessionManager().load();
-    return manager != nullptr && manager->IsUiThread() ? manager : nullptr;
-}
+CWindowManager* Ui() { return UiThreadManager(); }
 
 }  // namespace
 
