@@ -113,7 +113,8 @@ WString FormatNumberText(std::int32_t number, WStringView format)
                 spec[n++] = static_cast<char>(c);
         }
         spec[n] = '\0';
-        char digits[48];
+        // Room for the widest conversion: a width of 99 and a sign.
+        char digits[112];
         const WChar conversion = format[i + length];
         const int written = (conversion == u'd' || conversion == u'i')
             ? std::snprintf(digits, sizeof digits, spec, number)

@@ -110,6 +110,10 @@ TEST(TextUtil, FormatNumberText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatNumberText(c.number, c.format), c.expected);
+
+    // The widest conversions keep every character.
+    EXPECT_EQ(FormatNumberText(7, u"[%60d]"), u"[" + WString(59, u' ') + u"7]");
+    EXPECT_EQ(FormatNumberText(INT32_MIN, u"%-99d|"), u"-2147483648" + WString(88, u' ') + u"|");
 }
 
 TEST(TextUtil, DivRoundUp)
