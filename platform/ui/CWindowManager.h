@@ -97,7 +97,6 @@ public:
     bool HideCaret(HWND window);
 
     void SetHooks(IMessageHooks* hooks) { m_hooks = hooks; }
-    IMessageHooks* Hooks() const { return m_hooks; }
     bool Get(MSG& msg);
     bool Peek(MSG& msg, bool remove);
     LRESULT Dispatch(const MSG& msg);
@@ -148,7 +147,6 @@ private:
     };
 
     Record* Find(HWND window) const;
-    bool IsTopLevel(const Record& r) const { return r.parent == 0; }
     std::vector<HWND>& Siblings(const Record& r);
     HWND TopLevelOf(HWND window) const;
     bool IsVisibleRecord(const Record& r) const;
