@@ -217,10 +217,11 @@ void CSystem::ReadDropCountMaxima()
 
 void CSystem::SelectStartProfile()
 {
-    // The logged-on account's pair and last profile, as a log-on chooses them.
+    // The logged-on account's pair and start profile (its log-on profile when one is set, else
+    // its last one), as a log-on chooses them.
     CUserAccount& account = m_users.GetCurrentAccount();
     const WString name = account.GetName();
-    std::int32_t profile = account.GetLastProfile();
+    std::int32_t profile = account.GetStartProfile();
     if (account.GetKind() < USER_KIND_DEFAULT && profile > 7) {
         profile = 0;
     }

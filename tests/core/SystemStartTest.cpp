@@ -159,6 +159,21 @@ TEST_F(SystemStartTest, StartSelectsTheLoggedOnDefaultUsersOwnPair)
     EXPECT_EQ(System().Values().currentProfile.Read(), 10);
 }
 
+TEST_F(SystemStartTest, StartPrefersTheDefaultUsersLogOnProfile)
+{
+    {
+        CUserStore store(u"\\NandFlash\\Brindlewick\\DataUser.dat");
+        (void)store.InitAccounts();
+        ASSERT_TRUE(store.AddUser(u"Hans", u"", USER_TYPE_USER));
+        (void)store.FindAccount(u"Hans").SetLastProfile(9);
+        (void)store.FindAccount(u"Hans").SetStartProfile(8);
+        ASSERT_TRUE(store.SetDefaultUserName(u"Hans"));
+    }
+    Start();
+    EXPECT_EQ(System().Profiles().GetCurrentNumber(), 8);
+    EXPECT_EQ(System().Values().currentProfile.Read(), 9);
+}
+
 TEST_F(SystemStartTest, TheMainWindowReceivesItsValues)
 {
     Start();
