@@ -1,15 +1,11 @@
 #include "platform/display/CSdlDisplay.h"
 
+#include "platform/display/CInputDeviceWatch.h"
 #include "platform/display/SdlKeyMap.h"
 #include "platform/gdi/CSurface.h"
 #include "platform/ui/CScreen.h"
 
 #include <SDL.h>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,76 +31,6 @@ namespace {
 constexpr std::int32_t kInputPollMs = 16;
 // How often the input devices are looked for again (a keyboard plugged in later).
 constexpr int kDeviceRescanMs = 1000;
-
-// The input devices (/dev/input/event*) that SDL reads itself with the kmsdrm driver. The display
-// thread holds descriptors of its own on them and sleeps until one has input: every reader of an
-// input device gets its own copy of the events, so reading ours away leaves SDL's intact.
-class InputDeviceWatch {
-public:
-    InputDeviceWatch() = default;
-    InputDeviceWatch(const InputDeviceWatch&) = delete;
-    InputDeviceWatch& operator=(const InputDeviceWatch&) = delete;
-    ~InputDeviceWatch()
-    {
-        for (const Device& d : m_devices)
-            close(d.fd);
-    }
-
-    bool Empty() const { return m_devices.empty(); }
-
-    void Rescan()
-    {
-        std::vector<std::string> present;
-        if (DIR* dir = opendir("/dev/input")) {
-            while (const dirent* entry = readdir(dir)) {
-                if (std::strncmp(entry->d_name, "event", 5) == 0)
-                    present.push_back(std::string("/dev/input/") + entry->d_name);
-            }
-            closedir(dir);
-        }
-        std::erase_if(m_devices, [&](const Device& d) {
-            const bool gone = std::find(present.begin(), present.end(), d.path) == present.end();
-            if (gone)
-                close(d.fd);
-            return gone;
-        });
-        for (const std::string& path : present) {
-            if (std::any_of(m_devices.begin(), m_devices.end(), [&](const Device& d) { return d.path == path; }))
-                continue;
-            const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                m_devices.push_back(Device{path, fd});
-        }
-    }
-
-    // Waits for input on a device or on `wakeFd`; true when something arrived, false on the
-    // time-out. Our copies of the input are read away.
-    bool Wait(int wakeFd, int timeoutMs)
-    {
-        std::vector<pollfd> fds;
-        fds.push_back(pollfd{wakeFd, POLLIN, 0});
-        for (const Device& d : m_devices)
-            fds.push_back(pollfd{d.fd, POLLIN, 0});
-        const int n = poll(fds.data(), nfds_t(fds.size()), timeoutMs);
-        if (n <= 0)
-            return false;
-        char buffer[512];
-        for (std::size_t i = 1; i < fds.size(); ++i) {
-            if (fds[i].revents & POLLIN) {
-                while (read(fds[i].fd, buffer, sizeof buffer) > 0) {
-                }
-            }
-        }
-        return true;
-    }
-
-private:
-    struct Device {
-        std::string path;
-        int fd;
-    };
-    std::vector<Device> m_devices;
-};
 
 POINT ClampToScreen(int x, int y)
 {
@@ -192,7 +118,7 @@ void CSdlDisplay::Run(Options options, std::promise<std::string>* started)
     // for input at a calm rate instead and is woken at once for presenting.
     const char* driver = SDL_GetCurrentVideoDriver();
     m_blockingWait.store(driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0));
-    InputDeviceWatch devices;
+    CInputDeviceWatch devices;
     const bool watchDevices = driver != nullptr && SDL_strcasecmp(driver, "kmsdrm") == 0;
     if (watchDevices)
         devices.Rescan();
