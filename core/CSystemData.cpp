@@ -84,7 +84,9 @@ bool CSystemData::Parse(const std::uint8_t* payload, std::size_t size)
         if (blob.Attach(payload, size) && blob.GetInt("Version", version) && version == m_record.version) {
             blob.GetInt("LE", m_record.language);
             blob.GetInt("ME.LEN", m_record.measurementSystem);
-            blob.GetInt("UDP", m_record.modelFlag);
+            std::int32_t modelFlag = m_record.modelFlag;
+            blob.GetInt("UDP", modelFlag);
+            m_record.modelFlag = modelFlag;
             blob.GetInt("IBLS", m_record.noPresetUndo);
             blob.GetUInt("DT", m_record.debounceTime);
             blob.GetUInt("PAL", m_record.pal);

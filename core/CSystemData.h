@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/files/CSafeDataFile.h"
+#include "foundation/util/CAtomicWord.h"
 #include "platform/text/WideString.h"
 
 struct SystemRecord {
@@ -20,7 +21,7 @@ struct SystemRecord {
     std::int32_t version = 200;
     std::int32_t language = 7;             // "LE"
     std::int32_t measurementSystem = 0;    // "ME.LEN": 0 metric, 1 inch
-    std::int32_t modelFlag = 0;            // "UDP": 0 model A, else model B
+    CAtomicWord modelFlag{0};              // "UDP": 0 model A, else model B; set by a link thread
     std::int32_t noPresetUndo = 0;         // "IBLS"
     std::uint32_t debounceTime = 50;       // "DT", milliseconds
     std::uint32_t pal = 0;                 // "PAL"

@@ -32,9 +32,8 @@ void CSystemScanHost::FlushLog() { (void)m_system.m_eventLog.Flush(true); }
 
 void CSystemScanHost::SetScannerModel(std::int32_t flag)
 {
-    // The record's flag is one word that the user-interface thread reads too: changed atomically.
-    std::atomic_ref<std::int32_t> recordFlag(m_system.m_systemData.Record().modelFlag);
-    if (recordFlag.exchange(flag) == flag) {
+    // The record's flag is an atomic word: the user-interface thread reads it too.
+    if (m_system.m_systemData.Record().modelFlag.Exchange(flag) == flag) {
         return;
     }
     m_system.m_scannerModel.LoadModel(flag);
