@@ -166,17 +166,24 @@ std::string Serialize(const Registry& registry)
     for (const RegistryKeyData& key : registry) {
         if (key.path.empty())
             continue;
-        text += "[" + WideToUtf8(key.path) + "]\n";
+        // Appended piece by piece: g++ 12 misreads "literal" + string at -O3 (-Wrestrict).
+        text += '[';
+        text += WideToUtf8(key.path);
+        text += "]\n";
         for (const RegistryValue& value : key.values) {
-            text += Escape(value.name) + "=";
+            text += Escape(value.name);
+            text += '=';
             if (value.isDword) {
                 char hex[9] = {};
                 std::to_chars(hex, hex + 8, value.dword, 16);
-                std::string digits(hex);
-                text += "dword:" + std::string(8 - digits.size(), '0') + digits + "\n";
+                const std::string_view digits(hex);
+                text += "dword:";
+                text.append(8 - digits.size(), '0');
+                text += digits;
             } else {
-                text += Escape(value.text) + "\n";
+                text += Escape(value.text);
             }
+            text += '\n';
         }
     }
     return text;
