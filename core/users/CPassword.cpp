@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <charconv>
+#include <string_view>
 #include <vector>
 
 #include "foundation/util/Scramble.h"
@@ -24,6 +26,49 @@ bool SodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+// The cost a stored hash may name. A hash names its own memory and time cost, and a store can
+// come from a settings import, so a crafted one could otherwise hold the panel at a log-on for
+// minutes or exhaust its memory. The limits leave room far above the interactive cost that the
+// panel writes (64 MiB, two passes) and the argon2 command's defaults.
+constexpr std::uint64_t kMaxMemoryKiB = 256 * 1024;
+constexpr std::uint64_t kMaxPasses = 16;
+constexpr std::uint64_t kMaxLanes = 8;
+
+// Reads "name=number" at `at` of the hash string, moving past it.
+bool ReadCost(std::string_view text, std::size_t& at, char name, std::uint64_t& value)
+{
+    if (at + 2 > text.size() || text[at] != name || text[at + 1] != '=') {
+        return false;
+    }
+    at += 2;
+    const char* first = text.data() + at;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (error != std::errc() || end == first) {
+        return false;
+    }
+    at += static_cast<std::size_t>(end - first);
+    return true;
+}
+
+// Whether a hash string ("$argon2id$v=19$m=65536,t=2,p=1$...") names a cost within the limits.
+bool HasAcceptableCost(std::string_view hash)
+{
+    const std::size_t params = hash.find("$m=");
+    if (params == std::string_view::npos) {
+        return false;
+    }
+    std::size_t at = params + 1;
+    std::uint64_t memory = 0;
+    std::uint64_t passes = 0;
+    std::uint64_t lanes = 0;
+    if (!ReadCost(hash, at, 'm', memory) || at >= hash.size() || hash[at++] != ',' ||
+        !ReadCost(hash, at, 't', passes) || at >= hash.size() || hash[at++] != ',' ||
+        !ReadCost(hash, at, 'p', lanes)) {
+        return false;
+    }
+    return memory <= kMaxMemoryKiB && passes >= 1 && passes <= kMaxPasses && lanes >= 1 && lanes <= kMaxLanes;
 }
 
 }  // namespace
@@ -104,8 +149,9 @@ CPassword CPassword::FromStored(WStringView stored, bool* wasLegacy)
     }
     if (IsPasswordHash(stored)) {
         CPassword password;
-        password.m_state = State::Hash;
         password.m_hash = platform::WideToUtf8(stored);
+        // A hash that names a cost beyond the limits is kept as it is but never checked.
+        password.m_state = HasAcceptableCost(password.m_hash) ? State::Hash : State::Locked;
         return password;
     }
     if (wasLegacy != nullptr) {
@@ -145,5 +191,6 @@ bool CPassword::MatchesStored(WStringView stored) const
 
 WString CPassword::StoredText() const
 {
-    return m_state == State::Hash ? platform::Utf8ToWide(m_hash) : WString();
+    // A hash kept locked for its cost is written back as it was read, never dropped.
+    return m_hash.empty() ? WString() : platform::Utf8ToWide(m_hash);
 }

@@ -24,8 +24,9 @@ public:
     // A new password: hashed; the empty text gives no password. A hash that cannot be made
     // (out of memory) gives a locked password rather than a weaker one.
     static CPassword FromPlain(WStringView plain);
-    // A stored text: a hash string is taken as it is; the empty text is no password; the older
-    // scrambled and plain forms are decoded and hashed. `wasLegacy` tells whether the text was
+    // A stored text: a hash string is taken as it is (locked when it names a memory or time cost
+    // beyond what the panel ever checks, so a crafted store cannot stall a log-on); the empty text
+    // is no password; the older scrambled and plain forms are decoded and hashed. `wasLegacy` tells whether the text was
     // in an older form (the store should be written again).
     static CPassword FromStored(WStringView stored, bool* wasLegacy = nullptr);
 
@@ -39,7 +40,8 @@ public:
     // Whether a stored text from a log-on file matches: a hash string in constant time, an older
     // form through its decoded password.
     bool MatchesStored(WStringView stored) const;
-    // The text written to the store and to log-on files: the hash string, or empty.
+    // The text written to the store and to log-on files: the hash string (also one kept locked
+    // for its cost), or empty.
     WString StoredText() const;
 
     bool operator==(const CPassword& other) const = default;
