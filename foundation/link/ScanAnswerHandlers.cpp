@@ -20,35 +20,6 @@ constexpr std::int32_t kMaxListingEntries = 4096;
 // The line that closes a diagnostic listing: the character 0xB6, then "Finished".
 constexpr WStringView kDiagnosticsFinished = u"\u00B6Finished";
 
-enum class Listing : std::size_t { Hardware = 0, ComponentTests = 1, ScanTests = 2 };
-
-std::atomic<std::int32_t>& EntriesOf(IScanHost& host, Listing listing)
-{
-    return host.Values().words.listingEntries[static_cast<std::size_t>(listing)];
-}
-
-// Appends the element with the empty name that tells the page the listing is over.
-void CloseListing(IScanHost& host, Listing listing)
-{
-    EntriesOf(host, listing).store(0);
-    switch (listing) {
-    case Listing::Hardware: host.Values().hardwareConfig.Append(CHardwareConfigItem{}); break;
-    case Listing::ComponentTests: host.Values().componentTestNames.Append(CTestText{}); break;
-    case Listing::ScanTests: host.Values().scanTestNames.Append(CTestText{}); break;
-    }
-}
-
-// After an entry with a name: whether the listing may ask for the next one; when it has reached
-// its limit it is closed instead.
-bool MayContinue(IScanHost& host, Listing listing)
-{
-    if (EntriesOf(host, listing).fetch_add(1) + 1 < kMaxListingEntries) {
-        return true;
-    }
-    CloseListing(host, listing);
-    return false;
-}
-
 HandlerResult AskNext(const ScanCall& call, std::string_view prefix, std::int64_t number)
 {
     CAnswerText text(call.buffer);
@@ -56,26 +27,71 @@ HandlerResult AskNext(const ScanCall& call, std::string_view prefix, std::int64_
     return text.FollowUp();
 }
 
-// "tmctext" and "tmstext": result, number, name.
-HandlerResult TestNameAnswer(const ScanCall& call, Listing listing, std::string_view prefix)
+// A chained listing: which counter of ScanSharedWords counts its entries, the queue that its
+// entries go to, and the request that asks for the next entry.
+template <class Entry>
+struct Listing {
+    std::size_t counter;
+    CSharedQueue<Entry> AnswerValues::*queue;
+    std::string_view next;
+};
+
+constexpr Listing<CHardwareConfigItem> kHardware{0, &AnswerValues::hardwareConfig, "HWCTEXT:"};
+constexpr Listing<CTestText> kComponentTests{1, &AnswerValues::componentTestNames, "TMCTEXT:"};
+constexpr Listing<CTestText> kScanTests{2, &AnswerValues::scanTestNames, "TMSTEXT:"};
+
+template <class Entry>
+std::atomic<std::int32_t>& EntriesOf(IScanHost& host, const Listing<Entry>& listing)
+{
+    return host.Values().words.listingEntries[listing.counter];
+}
+
+// Appends an entry; one with an empty name tells the page that the listing is over.
+template <class Entry>
+void Append(IScanHost& host, const Listing<Entry>& listing, Entry entry)
+{
+    if (entry.name.empty()) {
+        EntriesOf(host, listing).store(0);
+    }
+    (host.Values().*listing.queue).Append(std::move(entry));
+}
+
+// Appends the element with the empty name that closes the listing.
+template <class Entry>
+void CloseListing(IScanHost& host, const Listing<Entry>& listing)
+{
+    Append(host, listing, Entry{});
+}
+
+// One answer of a listing, the result first and the entry number in field 2: a result other than
+// "0" closes the listing; otherwise the entry is appended, and an entry with a name asks for the
+// number after it, unless the listing has reached its limit, which closes it instead.
+template <class Entry, class MakeEntry>
+HandlerResult ListingAnswer(const ScanCall& call, const Listing<Entry>& listing, MakeEntry makeEntry)
 {
     return AnswerWithHost(call, [&](IScanHost& host, const ScanCall& c) {
         if (!ResultIsZeroText(c)) {
             CloseListing(host, listing);
             return HandlerResult::Success();
         }
-        CTestText entry{Number(c, 2), Text(c, 3)};
+        Entry entry = makeEntry(c);
         const bool last = entry.name.empty();
+        Append(host, listing, std::move(entry));
         if (last) {
-            EntriesOf(host, listing).store(0);
-        }
-        (listing == Listing::ComponentTests ? host.Values().componentTestNames : host.Values().scanTestNames)
-            .Append(std::move(entry));
-        if (last || !MayContinue(host, listing)) {
             return HandlerResult::Success();
         }
-        return AskNext(c, prefix, static_cast<std::int64_t>(Number(c, 2)) + 1);
+        if (EntriesOf(host, listing).fetch_add(1) + 1 >= kMaxListingEntries) {
+            CloseListing(host, listing);
+            return HandlerResult::Success();
+        }
+        return AskNext(c, listing.next, static_cast<std::int64_t>(Number(c, 2)) + 1);
     });
+}
+
+// An entry of "tmctext" and "tmstext": result, number, name.
+CTestText TestName(const ScanCall& call)
+{
+    return CTestText{Number(call, 2), Text(call, 3)};
 }
 
 template <class Store>
@@ -107,7 +123,8 @@ void FailWith(const ScanFailure& failure, Store store)
     DefaultScanErrorCallback(failure);
 }
 
-void CloseOnError(const ScanFailure& failure, Listing listing)
+template <class Entry>
+void CloseOnError(const ScanFailure& failure, const Listing<Entry>& listing)
 {
     if (IScanHost* host = HostOf(failure.context)) {
         CloseListing(*host, listing);
@@ -257,11 +274,7 @@ HandlerResult OnWCalRmAnswer(const ScanCall& call)
 HandlerResult OnHwcTextAnswer(const ScanCall& call)
 {
     // Result, identifier (the entry number), value, minimum, default, maximum, name.
-    return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
-        if (!ResultIsZeroText(c)) {
-            CloseListing(host, Listing::Hardware);
-            return HandlerResult::Success();
-        }
+    return ListingAnswer(call, kHardware, [](const ScanCall& c) {
         CHardwareConfigItem item;
         item.identifier = Number(c, 2);
         item.value = Number(c, 3);
@@ -269,26 +282,18 @@ HandlerResult OnHwcTextAnswer(const ScanCall& call)
         item.defaultValue = Number(c, 5);
         item.maximum = Number(c, 6);
         item.name = Text(c, 7);
-        const bool last = item.name.empty();
-        if (last) {
-            EntriesOf(host, Listing::Hardware).store(0);
-        }
-        host.Values().hardwareConfig.Append(std::move(item));
-        if (last || !MayContinue(host, Listing::Hardware)) {
-            return HandlerResult::Success();
-        }
-        return AskNext(c, "HWCTEXT:", static_cast<std::int64_t>(Number(c, 2)) + 1);
+        return item;
     });
 }
 
 HandlerResult OnTmcTextAnswer(const ScanCall& call)
 {
-    return TestNameAnswer(call, Listing::ComponentTests, "TMCTEXT:");
+    return ListingAnswer(call, kComponentTests, TestName);
 }
 
 HandlerResult OnTmsTextAnswer(const ScanCall& call)
 {
-    return TestNameAnswer(call, Listing::ScanTests, "TMSTEXT:");
+    return ListingAnswer(call, kScanTests, TestName);
 }
 
 HandlerResult OnRDiagAnswer(const ScanCall& call)
@@ -320,17 +325,17 @@ HandlerResult OnRDiagAnswer(const ScanCall& call)
 
 void OnHwcTextError(const ScanFailure& failure)
 {
-    CloseOnError(failure, Listing::Hardware);
+    CloseOnError(failure, kHardware);
 }
 
 void OnTmcTextError(const ScanFailure& failure)
 {
-    CloseOnError(failure, Listing::ComponentTests);
+    CloseOnError(failure, kComponentTests);
 }
 
 void OnTmsTextError(const ScanFailure& failure)
 {
-    CloseOnError(failure, Listing::ScanTests);
+    CloseOnError(failure, kScanTests);
 }
 
 void OnPwrDwnError(const ScanFailure& failure)
