@@ -173,6 +173,6 @@ void CSystem::UpdateInkLevels(std::int32_t head, std::int32_t used)
     }
     const std::int32_t percent = InkPercent(m_dropCountMax[static_cast<std::size_t>(head)], used);
     m_values.words.inkLevels[static_cast<std::size_t>(head)].store(percent);
-    m_values.words.inkLevelRead.store(true);
+    m_values.words.inkLevelRead[static_cast<std::size_t>(head)].store(true);
     m_errorList.OnInkLevel(head, percent, this);
 }

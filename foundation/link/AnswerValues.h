@@ -81,10 +81,10 @@ struct ScanSharedWords {
     std::atomic<std::int32_t> scanAllowance{0};
     // How many "PCOUNT" reports have been stored.
     std::atomic<std::uint32_t> counterReports{0};
-    // Ink levels in percent of the imprinter (0) and the endorser (1), and whether any level has
-    // been worked out since the start; until then "CANSCAN" refuses nothing.
+    // Ink levels in percent of the imprinter (0) and the endorser (1), and whether each has been
+    // worked out since the start; "CANSCAN" refuses nothing for a unit whose level is not known.
     std::array<std::atomic<std::int32_t>, 2> inkLevels{};
-    std::atomic<bool> inkLevelRead{false};
+    std::array<std::atomic<bool>, 2> inkLevelRead{};
     // Entries of the chained listing running now (hardware configuration, component test
     // names, scan test names); back to 0 whenever a listing is closed.
     std::array<std::atomic<std::int32_t>, 3> listingEntries{};

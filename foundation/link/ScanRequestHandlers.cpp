@@ -88,12 +88,12 @@ HandlerResult OnCanScanRequest(const ScanCall& call)
 {
     return WithHost(call, [](IScanHost& host, const ScanCall& c) {
         ScanSharedWords& words = host.Values().words;
-        // Until a level has been worked out from the ink counters nothing is known to be empty.
-        if (!words.inkLevelRead.load()) {
-            return HandlerResult::Success();
-        }
-        const bool imprinterEmpty = Number(c, 1) > 0 && words.inkLevels[0].load() < 1;
-        const bool endorserEmpty = Number(c, 2) > 0 && words.inkLevels[1].load() < 1;
+        // A unit whose level has not been worked out from its ink counters is not known to be empty.
+        const auto empty = [&words](std::size_t unit) {
+            return words.inkLevelRead[unit].load() && words.inkLevels[unit].load() < 1;
+        };
+        const bool imprinterEmpty = Number(c, 1) > 0 && empty(0);
+        const bool endorserEmpty = Number(c, 2) > 0 && empty(1);
         if ((imprinterEmpty || endorserEmpty) && !TakeScanAllowance(words.scanAllowance)) {
             return Refuse(AnswerCode::ScanRefused);
         }

@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Host host;
     std::vector<std::uint8_t> buffer(32768);
     host.values.linkState.Set((scene & 1) != 0 ? 1 : 0);
-    host.values.words.inkLevelRead = (scene & 2) != 0;
+    host.values.words.inkLevelRead[0] = (scene & 2) != 0;
+    host.values.words.inkLevelRead[1] = (scene & 2) != 0;
     host.values.words.scanAllowance = scene >> 6;
     host.workerRunning = (scene & 4) != 0;
     CImageTransferState image;

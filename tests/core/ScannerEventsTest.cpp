@@ -221,7 +221,8 @@ TEST_F(ScannerEventsTest, ARefusedImageRequestIsAskedAgain)
 TEST_F(ScannerEventsTest, InkLevelsAndTheirErrorListItems)
 {
     Start();
-    EXPECT_FALSE(System().Values().words.inkLevelRead.load());
+    EXPECT_FALSE(System().Values().words.inkLevelRead[0].load());
+    EXPECT_FALSE(System().Values().words.inkLevelRead[1].load());
     const struct {
         std::int32_t head;
         std::int32_t used;
@@ -245,7 +246,8 @@ TEST_F(ScannerEventsTest, InkLevelsAndTheirErrorListItems)
             EXPECT_EQ(System().ErrorList().Items().front()->GetLevel(), row.level);
         }
     }
-    EXPECT_TRUE(System().Values().words.inkLevelRead.load());
+    EXPECT_TRUE(System().Values().words.inkLevelRead[0].load());
+    EXPECT_TRUE(System().Values().words.inkLevelRead[1].load());
     System().UpdateInkLevels(2, 0);  // no such head
     EXPECT_EQ(System().InkLevel(2), 0);
 }

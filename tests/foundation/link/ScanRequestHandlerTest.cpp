@@ -172,7 +172,10 @@ TEST_F(RequestHandlerTest, CanScanRefusesEmptyInkOnceTheAllowanceIsUsed)
     words.scanAllowance = 0;
     EXPECT_EQ(SendText("CANSCAN:1,1"), std::vector<std::string>{"canscan:0"});
 
-    words.inkLevelRead = true;
+    // Only the imprinter's level is known: the endorser at 0 % is not taken for empty.
+    words.inkLevelRead[0] = true;
+    EXPECT_EQ(SendText("CANSCAN:0,1"), std::vector<std::string>{"canscan:0"});
+    words.inkLevelRead[1] = true;
     words.inkLevels[1] = 40;
     words.scanAllowance = 1;
     struct Case {
@@ -202,7 +205,7 @@ TEST_F(RequestHandlerTest, CanScanRefusesEmptyInkOnceTheAllowanceIsUsed)
 TEST(RequestHandlerConcurrentTest, CanScanTakesTheAllowanceAtomically)
 {
     FakeScanHost host;
-    host.values.words.inkLevelRead = true;
+    host.values.words.inkLevelRead[0] = true;
     host.values.words.inkLevels[0] = 0;
     host.values.words.scanAllowance = 500;
     std::atomic<int> granted{0};
