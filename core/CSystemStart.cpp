@@ -17,6 +17,9 @@
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 std::atomic<CSystem*> g_instance{nullptr};
@@ -368,9 +371,15 @@ void CSystem::SelectThemeAndLanguage(WStringView themeName, int language)
 void CSystem::ArmPowerDownTimer()
 {
     const SystemRecord& record = m_systemData.Record();
-    constexpr std::int32_t kMinute = 60000;
-    m_powerDownTimer.Arm(record.powerDownOn != 0 ? static_cast<std::int32_t>(record.powerDownDelay) * kMinute
-                                                 : COneShotTimer::Disarmed);
+    if (record.powerDownOn == 0) {
+        m_powerDownTimer.Arm(COneShotTimer::Disarmed);
+        return;
+    }
+    // In 64 bits: a stored delay above 35791 minutes (a damaged record) does not fit 32-bit
+    // milliseconds, and waits the longest a timer can instead of wrapping to a negative delay.
+    constexpr std::int64_t kMinute = 60000;
+    const std::int64_t delay = std::min<std::int64_t>(record.powerDownDelay * kMinute, INT32_MAX);
+    m_powerDownTimer.Arm(static_cast<std::int32_t>(delay));
 }
 
 WString CSystem::GetUserFolderPath(WStringView userName, WStringView fileName) const

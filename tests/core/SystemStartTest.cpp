@@ -4,6 +4,8 @@
 #include "foundation/link/ILinkTransport.h"
 #include "platform/sys/VersionNote.h"
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 // This test program carries a version record, which the start reads from a copy of it.
@@ -245,9 +247,25 @@ TEST_F(SystemStartTest, PowerDownTimerFollowsTheRecord)
 {
     Start();
     EXPECT_EQ(System().PowerDownTimer().Delay(), 15 * 60000);
-    System().SystemData().Record().powerDownOn = 0;
-    System().ArmPowerDownTimer();
-    EXPECT_EQ(System().PowerDownTimer().Delay(), COneShotTimer::Disarmed);
+    const struct {
+        std::uint16_t on;
+        std::uint16_t minutes;
+        std::int32_t delay;
+    } rows[] = {
+        {0, 15, COneShotTimer::Disarmed},
+        {1, 240, 240 * 60000},
+        {1, 35791, 35791 * 60000},
+        // A damaged record's delay beyond 32-bit milliseconds waits as long as a timer can.
+        {1, 35792, INT32_MAX},
+        {1, 65535, INT32_MAX},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.minutes);
+        System().SystemData().Record().powerDownOn = row.on;
+        System().SystemData().Record().powerDownDelay = row.minutes;
+        System().ArmPowerDownTimer();
+        EXPECT_EQ(System().PowerDownTimer().Delay(), row.delay);
+    }
 }
 
 TEST_F(SystemStartTest, ModalPagesDisableTheMainWindowAndComeBack)
