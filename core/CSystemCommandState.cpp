@@ -243,8 +243,10 @@ void CSystem::SendCheckIdWithoutWaiting()
 
 void CSystem::OnScannerIdChecked()
 {
-    m_checkIdInFlight = false;
     m_scannerIdCheck = m_values.identifierCheck.Read();
+    // A negative answer leaves the identifier unchecked: the refresh below must not ask again at
+    // once, or every answer would bring the next "CHECKID"; it is asked again after the guard.
+    m_checkIdInFlight = m_scannerIdCheck < 0;
     RefreshCommandButtons(1);
 }
 

@@ -161,6 +161,31 @@ TEST_F(ScannerIdTest, CommandStateNeverWaitsForTheCheck)
     System().UnregisterButton(1);
 }
 
+TEST_F(ScannerIdTest, ANegativeCheckAnswerIsNotAskedAgainAtOnce)
+{
+    Start();
+    CRecordingButton confirm(2027);
+    System().RegisterButton(1, &confirm);
+    // Every "CHECKID" is answered -1 at once, and the main window hands each answer on.
+    m_sender.SetAnswerer([this](std::string_view line) {
+        if (line == "CHECKID") {
+            m_system->Values().identifierCheck.Set(-1);
+        }
+    });
+    System().SetScannerIdValue(1234);
+    EXPECT_EQ(TakeLines(), Lines{"CHECKID"});
+    System().OnScannerIdChecked();
+    System().OnScannerIdChecked();
+    EXPECT_EQ(TakeLines(), Lines{});
+    EXPECT_FALSE(confirm.m_enabled);
+    // After the guard time one more check goes out.
+    m_clock.Advance(10001);
+    System().RefreshCommandButtons(0);
+    EXPECT_EQ(TakeLines(), Lines{"CHECKID"});
+    Silent();
+    System().UnregisterButton(1);
+}
+
 TEST_F(ScannerIdTest, TemporaryIdentifierLifecycle)
 {
     Start();
