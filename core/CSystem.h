@@ -157,7 +157,7 @@ struct SettingsSentCache {
     std::int32_t speed = 0;
     std::array<std::int32_t, 13> shutter{};
     std::array<std::int32_t, 13> sortRun{};
-    std::array<std::int32_t, 6> patch{};
+    std::array<std::int32_t, 6> patch{};  // in the order of "WPATCH"
     WString userName;
     WString scannerName;
 };
@@ -433,6 +433,7 @@ private:
     void PushScanningLock(PushContext& push);
     void PushSpeed(PushContext& push, const CProfileData& profile);
     void PushBlocks(PushContext& push, const CProfileData& profile);
+    bool PushName(PushContext& push, std::string_view prefix, WString& cache, WStringView name);
     void PushNames(PushContext& push);
     std::int32_t ScanningLock();
 

@@ -258,40 +258,26 @@ void CSystem::PushBlocks(PushContext& push, const CProfileData& data)
     // "PE.6", "PE.4", "PE.1", "PE.3", "PE.2", "PE.T".
     const std::array<std::int32_t, 6>& patch = data.m_patch;
     const std::array<std::int32_t, 6> ordered{patch[4], patch[3], patch[0], patch[2], patch[1], patch[5]};
-    static constexpr std::string_view kPatchKey = "WPATCH:";
-    if (IsPushDue(push, kPatchKey, m_sent.patch != patch)) {
-        m_commandText.Begin(kPatchKey);
-        for (std::int32_t value : ordered) {
-            m_commandText.AddNumber(value);
-        }
-        if (NotePushed(kPatchKey, Send(m_commandText.Text()))) {
-            m_sent.patch = patch;
-        }
+    (void)PushNumbers(push, "WPATCH:", m_sent.patch, ordered);
+}
+
+bool CSystem::PushName(PushContext& push, std::string_view prefix, WString& cache, WStringView name)
+{
+    if (!IsPushDue(push, prefix, cache != name)) {
+        return false;
     }
+    m_commandText.Begin(prefix);
+    m_commandText.AddWideTextLimited(name, kNameBytes);
+    if (NotePushed(prefix, Send(m_commandText.Text()))) {
+        (void)SetTextIfChanged(cache, name);
+    }
+    return true;
 }
 
 void CSystem::PushNames(PushContext& push)
 {
-    static constexpr std::string_view kUserKey = "WUNAME:";
-    static constexpr std::string_view kScannerKey = "WSNAME:";
-    const WString& user = m_users.GetCurrentAccount().GetName();
-    if (IsPushDue(push, kUserKey, m_sent.userName != user)) {
-        m_commandText.Begin(kUserKey);
-        m_commandText.AddWideTextLimited(user, kNameBytes);
-        if (NotePushed(kUserKey, Send(m_commandText.Text()))) {
-            (void)SetTextIfChanged(m_sent.userName, user);
-        }
-        push.notable = true;
-    }
-    const WString scanner = m_systemData.Record().GetScannerName();
-    if (IsPushDue(push, kScannerKey, m_sent.scannerName != scanner)) {
-        m_commandText.Begin(kScannerKey);
-        m_commandText.AddWideTextLimited(scanner, kNameBytes);
-        if (NotePushed(kScannerKey, Send(m_commandText.Text()))) {
-            (void)SetTextIfChanged(m_sent.scannerName, scanner);
-        }
-        push.notable = true;
-    }
+    push.notable |= PushName(push, "WUNAME:", m_sent.userName, m_users.GetCurrentAccount().GetName());
+    push.notable |= PushName(push, "WSNAME:", m_sent.scannerName, m_systemData.Record().GetScannerName());
 }
 
 void CSystem::CountModalPage(int kind, int opened)
