@@ -406,6 +406,8 @@ private:
     std::uint32_t ComposedState(std::uint32_t id, const CProfileData& profile);
     std::uint32_t CheckIdState();
     void ApplyTexts(ICommandButton& button, std::uint32_t state);
+    // Every registered button, or those of one content identifier.
+    void RefreshButtons(int holdPaint, std::optional<std::uint32_t> onlyId);
 
     // Settings push. Each Push sends when a value differs from its last-sent copy (or when
     // everything is sent), updates the copy only when the link accepted the line, and returns
@@ -441,6 +443,8 @@ private:
     // waits at most 1000 ms; true when the answer arrived (the caller then reads the value).
     bool WaitForAnswer(CSharedValueBase& value, std::string_view request);
     void SendCheckIdWithoutWaiting();
+    // Scanner identifiers run from 1 to 9999.
+    static bool IsScannerIdInRange(std::int32_t id) { return id >= 1 && id <= 9999; }
     void ArmTempIdTimer(std::int32_t milliseconds) { m_tempIdTimer.Arm(milliseconds); }
 
     // Members, in the order of construction.

@@ -22,8 +22,6 @@ constexpr std::uint32_t Composed(std::uint32_t base, int check, int cellOffset)
     return base | (static_cast<std::uint32_t>(cellOffset & 0xFF) << 8) | static_cast<std::uint32_t>(check & 0xFF);
 }
 
-bool IsInRange(std::int32_t id) { return id >= 1 && id <= 9999; }
-
 // The cell of the speed display 4804 for a speed as this model shows it.
 int SpeedCell(std::int32_t shownSpeed)
 {
@@ -91,7 +89,7 @@ std::uint32_t CSystem::GetCommandState(std::uint32_t id)
     case 4138:
         return Enabled(m_values.clipDetection.Read() != 0);
     case 2026:
-        return Enabled(m_tempIdState == 0 && IsInRange(m_scannerId));
+        return Enabled(m_tempIdState == 0 && IsScannerIdInRange(m_scannerId));
     case 2027:
         return CheckIdState();
     default:
@@ -225,10 +223,10 @@ std::uint32_t CSystem::CheckIdState()
 {
     // Never waits: an unchecked identifier is sent for checking and the answer (WM_COMMAND 510 at
     // the main window, OnScannerIdChecked) refreshes the buttons.
-    if (m_scannerIdCheck < 0 && IsInRange(m_scannerId)) {
+    if (m_scannerIdCheck < 0 && IsScannerIdInRange(m_scannerId)) {
         SendCheckIdWithoutWaiting();
     }
-    return Enabled(m_scannerIdCheck == 0 && IsInRange(m_scannerId));
+    return Enabled(m_scannerIdCheck == 0 && IsScannerIdInRange(m_scannerId));
 }
 
 void CSystem::SendCheckIdWithoutWaiting()
@@ -286,28 +284,18 @@ void CSystem::ApplyTexts(ICommandButton& button, std::uint32_t state)
     }
 }
 
-void CSystem::RefreshCommandButtons(int holdPaint)
+void CSystem::RefreshCommandButtons(int holdPaint) { RefreshButtons(holdPaint, std::nullopt); }
+
+void CSystem::RefreshCommandButtonsById(int holdPaint, std::uint32_t id) { RefreshButtons(holdPaint, id); }
+
+void CSystem::RefreshButtons(int holdPaint, std::optional<std::uint32_t> onlyId)
 {
     const CPaintHold hold(*this, holdPaint);
     // A refresh may make or destroy buttons: walk the serials taken now and look each up again.
     std::vector<std::uint32_t> serials;
     serials.reserve(m_buttons.size());
     for (const auto& [serial, button] : m_buttons) {
-        serials.push_back(serial);
-    }
-    for (std::uint32_t serial : serials) {
-        if (ICommandButton* button = FindButton(serial)) {
-            RefreshCommandButton(*button);
-        }
-    }
-}
-
-void CSystem::RefreshCommandButtonsById(int holdPaint, std::uint32_t id)
-{
-    const CPaintHold hold(*this, holdPaint);
-    std::vector<std::uint32_t> serials;
-    for (const auto& [serial, button] : m_buttons) {
-        if (button->ContentId() == id) {
+        if (!onlyId.has_value() || button->ContentId() == *onlyId) {
             serials.push_back(serial);
         }
     }

@@ -8,12 +8,6 @@
 #include "core/ScannerSerial.h"
 #include "platform/sync/CEvent.h"
 
-namespace {
-
-bool IsInRange(std::int32_t id) { return id >= 1 && id <= 9999; }
-
-}  // namespace
-
 bool CSystem::WaitForAnswer(CSharedValueBase& value, std::string_view request)
 {
     platform::CEvent answered(platform::EventReset::Auto);
@@ -53,7 +47,7 @@ int CSystem::IsScannerIdFree()
     if (m_scannerIdCheck < 0) {
         CheckScannerId();
     }
-    return m_scannerIdCheck == 0 && IsInRange(m_scannerId) ? 1 : 0;
+    return m_scannerIdCheck == 0 && IsScannerIdInRange(m_scannerId) ? 1 : 0;
 }
 
 void CSystem::SetScannerIdValue(std::int32_t identifier)
@@ -68,7 +62,7 @@ void CSystem::SetScannerIdValue(std::int32_t identifier)
 void CSystem::SetTempScannerId(int on)
 {
     if (on != 0) {
-        if (m_tempIdState != 0 || !IsInRange(m_scannerId)) {
+        if (m_tempIdState != 0 || !IsScannerIdInRange(m_scannerId)) {
             return;
         }
         ArmTempIdTimer(static_cast<std::int32_t>(kTempScannerIdTime));
