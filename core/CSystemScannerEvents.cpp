@@ -29,6 +29,15 @@ constexpr std::int32_t kImageIdle = 0;
 constexpr std::int32_t kImageRequested = 1;
 constexpr std::int32_t kImageComplete = 4;
 
+// Back to idle without a notification.
+void ResetImageTransfer(CSharedValue<CImageTransferState>& transfer)
+{
+    transfer.Update([](CImageTransferState& value) {
+        value = CImageTransferState{};
+        return false;
+    });
+}
+
 }  // namespace
 
 void CSystem::OnScannerEvent(std::int32_t code, std::int32_t subCode, WStringView text)
@@ -145,10 +154,7 @@ void CSystem::OnImageAvailable(int fromValue)
                 button->SetSymbolImage(name, 1);
             }
         }
-        m_values.imageTransfer.Update([](CImageTransferState& value) {
-            value = CImageTransferState{};
-            return false;
-        });
+        ResetImageTransfer(m_values.imageTransfer);
     }
     if (m_imageRequests.empty()) {
         return;
@@ -159,10 +165,7 @@ void CSystem::OnImageAvailable(int fromValue)
     } else {
         // The ring refused the request: it stays first in the queue, and the transfer value idle,
         // so that the next call tries again instead of waiting for an answer that cannot come.
-        m_values.imageTransfer.Update([](CImageTransferState& value) {
-            value = CImageTransferState{};
-            return false;
-        });
+        ResetImageTransfer(m_values.imageTransfer);
     }
 }
 
