@@ -122,7 +122,7 @@ void CErrorList::WorkOutWorstLevel()
     if (worst != m_worstLevel) {
         m_worstLevel = worst;
         if (m_messenger != nullptr) {
-            m_messenger->PostToMainWindow(WM_CMD_ERROR_LEVEL_CHANGED, 0);
+            m_messenger->PostToMainWindow(CmdId::ErrorLevelChanged, 0);
         }
     }
 }
@@ -130,6 +130,6 @@ void CErrorList::WorkOutWorstLevel()
 void CErrorList::NotifyListWindow()
 {
     if (m_listWindow != 0 && m_messenger != nullptr) {
-        m_messenger->PostToWindow(m_listWindow, WM_CMD_ERROR_LIST_CHANGED, 0);
+        m_messenger->PostToWindow(m_listWindow, CmdId::ErrorListChanged, 0);
     }
 }

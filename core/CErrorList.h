@@ -10,13 +10,11 @@
 #include <list>
 #include <memory>
 
+#include "foundation/util/CommandIds.h"
 #include "platform/text/WideString.h"
 #include "platform/ui/WindowTypes.h"
 
 class IWindowMessenger;
-
-inline constexpr UINT WM_CMD_ERROR_LEVEL_CHANGED = 560;
-inline constexpr UINT WM_CMD_ERROR_LIST_CHANGED = 561;
 
 // Item levels.
 inline constexpr std::int32_t ERROR_LEVEL_ERROR = 0;

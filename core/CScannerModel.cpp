@@ -84,7 +84,7 @@ bool CScannerModel::SetModel(std::int32_t flag, std::int32_t& recordFlag, IWindo
     recordFlag = flag;
     LoadModel(flag);
     if (messenger != nullptr) {
-        messenger->PostToMainWindow(WM_CMD_SCANNER_MODEL_CHANGED, 0);
+        messenger->PostToMainWindow(CmdId::ScannerModelChanged, 0);
     }
     return true;
 }

@@ -13,12 +13,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "foundation/util/CommandIds.h"
 #include "platform/text/WideString.h"
 
 class IWindowMessenger;
-
-// WM_COMMAND posted to the main window when the model changed: the main screens are rebuilt.
-inline constexpr std::uint32_t WM_CMD_SCANNER_MODEL_CHANGED = 562;
 
 struct ScannerModelTraits {
     std::uint8_t linkMode;             // 0 serial link, 1 UDP link

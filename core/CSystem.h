@@ -43,6 +43,7 @@
 #include "foundation/runtime/CSettingsExportThread.h"
 #include "foundation/runtime/CSettingsImportThread.h"
 #include "foundation/runtime/CStorageMonitor.h"
+#include "foundation/util/CommandIds.h"
 #include "platform/io/Ipv4Address.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/WideString.h"
@@ -84,13 +85,6 @@ inline constexpr std::uint32_t kLifeCountFirstPollDelay = 300000;
 inline constexpr std::uint32_t kTempScannerIdTime = 900000;
 inline constexpr std::uint32_t kSyncReadTimeout = 1000;
 inline constexpr std::size_t kImageBufferSize = 32768;
-
-// WM_COMMAND identifiers that the system posts or sends itself.
-inline constexpr UINT kCmdSettingsImportDone = 581;
-inline constexpr UINT kCmdSettingsExportDone = 582;
-inline constexpr UINT kCmdImageGuardTimer = 564;
-inline constexpr UINT kCmdTempScannerIdTimer = 567;
-inline constexpr UINT kCmdPowerDownTimer = 568;
 
 // Bits of the state word (the situation that the content-identifier table's allowed states are
 // tested against).

@@ -300,7 +300,7 @@ void CSystem::ExportSettingsToStick()
     }
     m_stickExport.SetWindow(m_mainHandle.load());
     m_stickExport.SetMode(CSettingsExportThread::kModeStick);
-    m_stickExport.SetCommandId(kCmdSettingsExportDone);
+    m_stickExport.SetCommandId(CmdId::SettingsExportDone);
     m_stickExport.SetUserText(m_users.GetCurrentAccount().GetDisplayName());
     m_stickExport.SetStationText(m_systemData.Record().GetScannerName());
     if (m_stickExport.Start() && m_ui != nullptr) {
@@ -315,7 +315,7 @@ void CSystem::ImportSettingsFromStick()
     }
     m_stickImport.SetWindow(m_mainHandle.load());
     m_stickImport.SetMode(CSettingsImportThread::kModeStick);
-    m_stickImport.SetCommandId(kCmdSettingsImportDone);
+    m_stickImport.SetCommandId(CmdId::SettingsImportDone);
     m_stickImport.SetArchivePath(BuildFolderPath(Folder::StickUpdates, u"Setting.zip"));
     if (m_stickImport.Start() && m_ui != nullptr) {
         m_ui->ShowUsbStickBox(LookupText(u"@MsgBox.USBStick.Wait"), kStickBoxFlags);

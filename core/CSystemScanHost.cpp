@@ -37,7 +37,7 @@ void CSystemScanHost::SetScannerModel(std::int32_t flag)
         return;
     }
     m_system.m_scannerModel.LoadModel(flag);
-    m_system.PostToMainWindow(WM_CMD_SCANNER_MODEL_CHANGED, 0);
+    m_system.PostToMainWindow(CmdId::ScannerModelChanged, 0);
 }
 
 bool CSystemScanHost::IsSettingsWorkerRunning() const

@@ -139,7 +139,7 @@ int CSystem::Start(IMainWindow* mainWindow)
     SelectStartProfile();
 
     (void)m_storageMonitor.Start(window);
-    (void)m_tempIdTimer.Start(window, kCmdTempScannerIdTimer);
+    (void)m_tempIdTimer.Start(window, CmdId::TempScannerIdTimer);
     ArmPowerDownTimer();
 
     m_started = true;
@@ -271,7 +271,7 @@ void CSystem::SelectProfile(std::int32_t number)
         return;
     }
     if (m_profiles.SetCurrentNumber(number) && m_mainWindow != nullptr) {
-        (void)m_mainWindow->SendCommand(WM_CMD_PROFILE_COMMITTED, number);
+        (void)m_mainWindow->SendCommand(CmdId::ProfileCommitted, number);
     }
     (void)m_users.GetCurrentAccount().SetLastProfile(number);
     m_values.currentProfile.Set(m_profiles.GetCurrentNumber() + 1);

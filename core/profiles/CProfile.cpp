@@ -97,7 +97,7 @@ bool CProfile::Commit()
     }
     m_committed = m_current;
     if (m_notifyWindow != 0 && m_messenger != nullptr) {
-        m_messenger->SendToWindow(m_notifyWindow, WM_CMD_PROFILE_COMMITTED, m_number);
+        m_messenger->SendToWindow(m_notifyWindow, CmdId::ProfileCommitted, m_number);
     }
     return true;
 }

@@ -10,14 +10,12 @@
 
 #include "core/profiles/CProfileData.h"
 #include "foundation/files/CSafeDataFile.h"
+#include "foundation/util/CommandIds.h"
 #include "platform/text/WideString.h"
 #include "platform/ui/WindowTypes.h"
 
 class IUserFolders;
 class IWindowMessenger;
-
-// WM_COMMAND sent to the notify window when a commit changed the profile (lParam: its number).
-inline constexpr UINT WM_CMD_PROFILE_COMMITTED = 504;
 
 class CProfile : public CSafeDataFile {
 public:

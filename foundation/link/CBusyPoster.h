@@ -1,6 +1,6 @@
 #pragma once
 
-// The main program's busy indicator: WM_COMMAND BusyIndicatorCommand with lParam 1 or 0,
+// The main program's busy indicator: WM_COMMAND CmdId::BusyIndicator with lParam 1 or 0,
 // posted to the main window (nothing while no window is set).
 
 #include "foundation/link/IBusyIndicator.h"

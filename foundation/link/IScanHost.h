@@ -56,7 +56,7 @@ public:
 
     // Signals the power-down timer's arm event: its countdown starts again with its delay.
     virtual void SignalActivity() = 0;
-    // Arms the image-transfer guard timer (it posts ScanNotifyId::ImageGuard when the delay runs
+    // Arms the image-transfer guard timer (it posts CmdId::ImageGuard when the delay runs
     // out), or disarms it.
     virtual void ArmImageGuard(std::int32_t milliseconds) = 0;
     virtual void DisarmImageGuard() = 0;

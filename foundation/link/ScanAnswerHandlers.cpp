@@ -255,7 +255,7 @@ HandlerResult OnSortAnswer(const ScanCall& call)
 {
     return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
         if (IsReady(host) && Number(c, 1) == 0) {
-            host.PostToMainWindow(ScanNotifyId::SortStarted, 0);
+            host.PostToMainWindow(CmdId::SortStarted, 0);
         }
         return HandlerResult::Success();
     });

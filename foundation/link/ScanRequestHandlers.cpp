@@ -186,7 +186,7 @@ HandlerResult OnPTextRequest(const ScanCall& call)
 
 HandlerResult OnPwrDwnRequest(const ScanCall& call)
 {
-    return Post(call, ScanNotifyId::PowerDownRequest);
+    return Post(call, CmdId::PowerDownRequest);
 }
 
 HandlerResult OnRDateRequest(const ScanCall& call)
@@ -233,7 +233,7 @@ HandlerResult OnRVersionRequest(const ScanCall& call)
 HandlerResult OnSendAllRequest(const ScanCall& call)
 {
     return WhenReady(call, [](IScanHost& host, const ScanCall&) {
-        host.PostToMainWindow(ScanNotifyId::SendAll, 0);
+        host.PostToMainWindow(CmdId::SendAll, 0);
         return HandlerResult::Success();
     });
 }
@@ -323,7 +323,7 @@ HandlerResult OnWDateRequest(const ScanCall& call)
 
 HandlerResult OnWDFeed0Request(const ScanCall& call)
 {
-    return Post(call, ScanNotifyId::DoubleFeedOverrideEnd);
+    return Post(call, CmdId::DoubleFeedOverrideEnd);
 }
 
 HandlerResult OnWProfRequest(const ScanCall& call)
@@ -340,7 +340,7 @@ HandlerResult OnWProfRequest(const ScanCall& call)
 
 HandlerResult OnWStap0Request(const ScanCall& call)
 {
-    return Post(call, ScanNotifyId::PaperClipOverrideEnd);
+    return Post(call, CmdId::PaperClipOverrideEnd);
 }
 
 HandlerResult OnZBmpCacheRequest(const ScanCall& call)
@@ -385,7 +385,7 @@ HandlerResult OnZQuitRequest(const ScanCall& call)
 
 HandlerResult OnZServiceRequest(const ScanCall& call)
 {
-    return Post(call, ScanNotifyId::ServiceLogOn);
+    return Post(call, CmdId::ServiceLogOn);
 }
 
 HandlerResult OnZTestRequest(const ScanCall& call)

@@ -266,7 +266,7 @@ HandlerResult OnDsetWrBlRequest(const ScanCall& call)
             return false;
         });
         if (failed) {
-            host.PostToMainWindow(ScanNotifyId::SettingsImportDone, kImportFailedMode);
+            host.PostToMainWindow(CmdId::SettingsImportDone, kImportFailedMode);
         }
         return HandlerResult::Success();
     });

@@ -300,8 +300,8 @@ void CEventLog::ExportFiles()
         if (platform::CopyFile(source, *target, platform::CopyMode::Replace) != platform::ERROR_SUCCESS)
             continue;
         ++copied;
-        (void)PostCommand(window, ExportProgressId, LPARAM((copied << 16) | (total & 0xFFFF)));
+        (void)PostCommand(window, CmdId::LogExportProgress, LPARAM((copied << 16) | (total & 0xFFFF)));
         (void)platform::DeleteFile(source);
     }
-    (void)PostCommand(window, ExportDoneId, copied < total ? 1 : 0);
+    (void)PostCommand(window, CmdId::LogExportDone, copied < total ? 1 : 0);
 }

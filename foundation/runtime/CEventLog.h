@@ -19,6 +19,7 @@
 #include "foundation/runtime/CLogRing.h"
 #include "foundation/runtime/CThread.h"
 #include "foundation/runtime/EventNumbers.h"
+#include "foundation/util/CommandIds.h"
 
 #include "platform/sync/CEvent.h"
 #include "platform/text/WideString.h"
@@ -31,10 +32,6 @@
 
 class CEventLog final : public CThread {
 public:
-    // Notifications posted to the main window during an export.
-    static constexpr UINT ExportProgressId = 583;  // (files copied << 16) | file count
-    static constexpr UINT ExportDoneId = 580;      // 1 when not every file was copied, else 0
-
     static constexpr std::size_t WakeThreshold = 128;
     static constexpr std::uint64_t MaxLogSize = 0x100000;
     static constexpr std::uint64_t LowSpaceLimit = 0x1E00000;

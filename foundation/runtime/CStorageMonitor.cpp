@@ -172,16 +172,16 @@ void CStorageMonitor::Handle(const DeviceNotification& n, bool firstBatch)
             std::uint32_t bits = 0;
             const bool opened = ReadStore(n.deviceName, bits);
             slot.description = bits;
-            Post(StickArrivedId, !opened || bits == 0 ? 1 : slot.storeMounted ? 2 : 0);
+            Post(CmdId::StickArrived, !opened || bits == 0 ? 1 : slot.storeMounted ? 2 : 0);
             slot.devicePresent = true;
         } else {
             const std::uint32_t word = slot.description.load();
             if (slot.storeMounted && word != 0) {
                 m_mountedMask &= ~word;
-                Post(StickRemovedId, LPARAM(word));
+                Post(CmdId::StickRemoved, LPARAM(word));
                 slot.description = 0;
             } else if (!slot.storeMounted) {
-                Post(StickMountedId, 0);
+                Post(CmdId::StickMounted, 0);
             }
             slot.devicePresent = false;
         }
@@ -193,14 +193,14 @@ void CStorageMonitor::Handle(const DeviceNotification& n, bool firstBatch)
             if (!firstBatch)
                 return;
             slot.devicePresent = true;
-            Post(StickArrivedId, 0);
+            Post(CmdId::StickArrived, 0);
         }
         std::uint32_t bits = 0;
         (void)ReadStore(n.deviceName, bits);
         m_mountedMask |= bits;
         if (bits != 0) {
             slot.description = bits | ((std::uint32_t(slotIndex) | MountedFlag) << 4);
-            Post(StickMountedId, reinterpret_cast<LPARAM>(&slot.description));
+            Post(CmdId::StickMounted, reinterpret_cast<LPARAM>(&slot.description));
         } else {
             slot.description = 0;
         }
@@ -210,11 +210,11 @@ void CStorageMonitor::Handle(const DeviceNotification& n, bool firstBatch)
         if (slot.devicePresent) {
             if (word != 0) {
                 m_mountedMask &= ~word;
-                Post(StickRemovedId, LPARAM(word));
+                Post(CmdId::StickRemoved, LPARAM(word));
                 slot.description = 0;
             }
         } else {
-            Post(StickMountedId, 0);
+            Post(CmdId::StickMounted, 0);
         }
         slot.storeMounted = false;
     }

@@ -27,6 +27,7 @@
 
 #include "foundation/runtime/CStickFolderWatch.h"
 #include "foundation/runtime/CThread.h"
+#include "foundation/util/CommandIds.h"
 
 #include "platform/text/WideString.h"
 #include "platform/ui/WindowTypes.h"
@@ -55,9 +56,6 @@ struct DeviceNotification {
 
 class CStorageMonitor final : public CThread {
 public:
-    static constexpr UINT StickArrivedId = 591;
-    static constexpr UINT StickMountedId = 592;
-    static constexpr UINT StickRemovedId = 593;
     static constexpr std::size_t Slots = 3;
 
     static const DeviceClassId BlockDriverClass;

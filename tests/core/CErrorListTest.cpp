@@ -46,13 +46,13 @@ TEST_F(ErrorListTest, OrdersByLevelThenKindAndPostsTheWorstLevelOnce)
     using Levels = std::vector<std::pair<std::int32_t, std::int32_t>>;
     EXPECT_EQ(KindsAndLevels(), (Levels{{1, ERROR_LEVEL_ERROR}, {0, ERROR_LEVEL_WARNING}}));
     EXPECT_EQ(m_list.GetWorstLevel(), 2);
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_ERROR_LEVEL_CHANGED), 2);  // 0 -> 1, then 1 -> 2
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ErrorLevelChanged), 2);  // 0 -> 1, then 1 -> 2
 
     m_messenger.Clear();
     Ink(ERROR_KIND_INK_ENDORSER, 3);  // the endorser error becomes a warning and sorts by kind
     EXPECT_EQ(KindsAndLevels(), (Levels{{0, ERROR_LEVEL_WARNING}, {1, ERROR_LEVEL_WARNING}}));
     EXPECT_EQ(m_list.GetWorstLevel(), 1);
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_ERROR_LEVEL_CHANGED), 1);
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ErrorLevelChanged), 1);
 }
 
 TEST_F(ErrorListTest, ReplacesTheItemOfTheSameKind)
@@ -62,27 +62,27 @@ TEST_F(ErrorListTest, ReplacesTheItemOfTheSameKind)
     Ink(ERROR_KIND_INK_IMPRINTER, 4);
     EXPECT_EQ(m_list.Count(), 1);
     EXPECT_EQ(m_list.GetWorstLevel(), 1);
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_ERROR_LEVEL_CHANGED), 0);
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ErrorLevelChanged), 0);
 }
 
 TEST_F(ErrorListTest, RemovesAtTenPercentAndTellsTheListWindowOnlyWhenOpen)
 {
     Ink(ERROR_KIND_INK_IMPRINTER, 9);
     EXPECT_EQ(m_list.Count(), 1);
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_ERROR_LIST_CHANGED), 0);  // no maintenance page open
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ErrorListChanged), 0);  // no maintenance page open
 
     m_list.SetListWindow(77);
     Ink(ERROR_KIND_INK_ENDORSER, 2);  // added: 561
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_ERROR_LIST_CHANGED), 1);
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ErrorListChanged), 1);
     m_messenger.Clear();
     Ink(ERROR_KIND_INK_ENDORSER, 50);  // above 9: only Update, which removes the item: 561
-    EXPECT_EQ(m_messenger.m_messages, (std::vector<RecordedMessage>{{77, WM_CMD_ERROR_LIST_CHANGED, 0, false}}));
+    EXPECT_EQ(m_messenger.m_messages, (std::vector<RecordedMessage>{{77, CmdId::ErrorListChanged, 0, false}}));
     m_messenger.Clear();
     Ink(ERROR_KIND_INK_IMPRINTER, 10);  // the last item goes: worst level 0 and both posts
     EXPECT_EQ(m_list.Count(), 0);
     EXPECT_EQ(m_list.GetWorstLevel(), 0);
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_ERROR_LEVEL_CHANGED), 1);
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_ERROR_LIST_CHANGED), 1);
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ErrorLevelChanged), 1);
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ErrorListChanged), 1);
 
     m_messenger.Clear();
     m_list.Update();  // nothing removed: no 561

@@ -158,7 +158,7 @@ TEST_F(ProfileListTest, SaveLoadCommitAndVersions)
     m_messenger.Clear();
     EXPECT_TRUE(profile.Commit());
     EXPECT_FALSE(profile.Commit());
-    EXPECT_EQ(m_messenger.m_messages, (std::vector<RecordedMessage>{{5, WM_CMD_PROFILE_COMMITTED, 1, true}}));
+    EXPECT_EQ(m_messenger.m_messages, (std::vector<RecordedMessage>{{5, CmdId::ProfileCommitted, 1, true}}));
 
     // A record of version 201 is ignored and left as it is.
     CKeyBlobBuilder builder;
@@ -213,7 +213,7 @@ TEST_F(ProfileListTest, ProfilesFromAnotherFolderAreSavedIntoTheUsersFolder)
     ASSERT_GE(pair, 10);
     EXPECT_EQ(m_list.At(pair).Current().m_speed, 160);
     EXPECT_EQ(m_list.At(pair + 1).Current().m_speed, 161);
-    EXPECT_EQ(m_messenger.CountOf(WM_CMD_PROFILE_COMMITTED), 2);
+    EXPECT_EQ(m_messenger.CountOf(CmdId::ProfileCommitted), 2);
 
     // Read back from the user's own folder: the stick's settings, not the older own state.
     CProfile reread(8, u"Cid");

@@ -90,15 +90,15 @@ TEST(CScannerModel, SetModelStoresPostsAndSkipsTheSameFlag)
     EXPECT_EQ(recordFlag, 2);
     EXPECT_EQ(model.GetLinkMode(), 1);
     EXPECT_EQ(model.Remap(4050), 4056u);
-    EXPECT_EQ(messenger.CountOf(WM_CMD_SCANNER_MODEL_CHANGED), 1);
+    EXPECT_EQ(messenger.CountOf(CmdId::ScannerModelChanged), 1);
 
     // Another non-zero flag: stored and posted again although the traits stay those of model B.
     EXPECT_TRUE(model.SetModel(1, recordFlag, &messenger));
     EXPECT_EQ(recordFlag, 1);
-    EXPECT_EQ(messenger.CountOf(WM_CMD_SCANNER_MODEL_CHANGED), 2);
+    EXPECT_EQ(messenger.CountOf(CmdId::ScannerModelChanged), 2);
 
     EXPECT_FALSE(model.SetModel(1, recordFlag, &messenger));
-    EXPECT_EQ(messenger.CountOf(WM_CMD_SCANNER_MODEL_CHANGED), 2);
+    EXPECT_EQ(messenger.CountOf(CmdId::ScannerModelChanged), 2);
 
     EXPECT_TRUE(model.SetModel(0, recordFlag, &messenger));
     EXPECT_EQ(model.Remap(4045), 0u);
@@ -106,7 +106,7 @@ TEST(CScannerModel, SetModelStoresPostsAndSkipsTheSameFlag)
 
     model.LoadModel(5);
     EXPECT_TRUE(model.HasReloadTime());
-    EXPECT_EQ(messenger.CountOf(WM_CMD_SCANNER_MODEL_CHANGED), 3);
+    EXPECT_EQ(messenger.CountOf(CmdId::ScannerModelChanged), 3);
 }
 
 }  // namespace

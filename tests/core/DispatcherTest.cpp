@@ -312,7 +312,7 @@ TEST_F(DispatcherTest, StickFunctionsNeedTheStick)
     bool exported = false;
     for (int i = 0; i < 500 && !exported; ++i) {
         for (const auto& post : m_poster.Commands()) {
-            exported |= post.Id() == kCmdSettingsExportDone && post.window == kMainWindow && post.lParam == 3;
+            exported |= post.Id() == CmdId::SettingsExportDone && post.window == kMainWindow && post.lParam == 3;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -371,7 +371,7 @@ TEST_F(DispatcherTest, SettingsImportFromTheStickReportsItsResult)
     bool reported = false;
     for (int i = 0; i < 500 && !reported; ++i) {
         for (const auto& post : m_poster.Commands()) {
-            reported |= post.Id() == kCmdSettingsImportDone && post.window == kMainWindow && post.lParam == 2;
+            reported |= post.Id() == CmdId::SettingsImportDone && post.window == kMainWindow && post.lParam == 2;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -207,7 +207,7 @@ TEST_F(SystemStartTest, ScannerModelRequestSwitchesTheLinkModeOnce)
     EXPECT_EQ(System().SystemData().Record().modelFlag, 2);
     int changes = 0;
     for (const auto& post : m_poster.Commands()) {
-        changes += post.window == kMainWindow && post.Id() == WM_CMD_SCANNER_MODEL_CHANGED ? 1 : 0;
+        changes += post.window == kMainWindow && post.Id() == CmdId::ScannerModelChanged ? 1 : 0;
     }
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(System().ScanHost().IsSettingsWorkerRunning());

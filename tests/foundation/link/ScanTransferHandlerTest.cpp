@@ -32,7 +32,7 @@ protected:
     {
         std::size_t n = 0;
         for (UINT id : PostedIds()) {
-            n += id == ScanNotifyId::SettingsTransfer ? 1 : 0;
+            n += id == CmdId::SettingsTransfer ? 1 : 0;
         }
         return n;
     }
@@ -109,7 +109,7 @@ TEST_F(TransferHandlerTest, AMissingBlockFailsTheImport)
     EXPECT_EQ(SendText(Block(2, Pattern(500, 2))), std::vector<std::string>{"dsetwrbl:0"});
     EXPECT_EQ(Transfer(), (CSettingsTransferState{6, 2500, 0, 0, 0}));
     EXPECT_EQ(TransferNotifications(), 0u);
-    EXPECT_EQ(m_host.posts, (std::vector<std::pair<UINT, LPARAM>>{{ScanNotifyId::SettingsImportDone, 4}}));
+    EXPECT_EQ(m_host.posts, (std::vector<std::pair<UINT, LPARAM>>{{CmdId::SettingsImportDone, 4}}));
     EXPECT_EQ(SendText(Block(1, Pattern(1000, 2))), std::vector<std::string>{"dsetwrbl:504"});
 
     // A fresh import starts with no block received.

@@ -267,11 +267,11 @@ TEST_F(EventLog, ExportCopiesEveryLogToTheStickAndEmptiesTheFolder)
     const std::vector<PostedMessage> posts = m_poster.Commands();
     ASSERT_EQ(posts.size(), 4u);
     for (std::uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(posts[i].Id(), CEventLog::ExportProgressId);
+        EXPECT_EQ(posts[i].Id(), CmdId::LogExportProgress);
         EXPECT_EQ(posts[i].lParam, LPARAM(((i + 1) << 16) | 3));
         EXPECT_EQ(posts[i].window, MainWnd);
     }
-    EXPECT_EQ(posts[3].Id(), CEventLog::ExportDoneId);
+    EXPECT_EQ(posts[3].Id(), CmdId::LogExportDone);
     EXPECT_EQ(posts[3].lParam, 0);
 
     EXPECT_TRUE(FilesInFolder().empty());
@@ -308,7 +308,7 @@ TEST_F(EventLog, ExportThatCannotCopyAFileKeepsItAndReportsIt)
     ASSERT_EQ(posts.size(), 3u);
     EXPECT_EQ(posts[0].lParam, LPARAM((1 << 16) | 3));
     EXPECT_EQ(posts[1].lParam, LPARAM((2 << 16) | 3));
-    EXPECT_EQ(posts[2].Id(), CEventLog::ExportDoneId);
+    EXPECT_EQ(posts[2].Id(), CmdId::LogExportDone);
     EXPECT_EQ(posts[2].lParam, 1);
     EXPECT_EQ(FilesInFolder().size(), 1u) << "the file that was not copied stays";
 }
