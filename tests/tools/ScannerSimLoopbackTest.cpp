@@ -189,6 +189,10 @@ TEST(ScannerSimUdp, ReportsThePanelsBreaches)
         {"PSTATUS:2", "pstatus:0,5", "the catalogue \"#\""},
         {"DSETRDBL:0", "dsetrdbl:504,0", "carries more than its code"},
         {"PCOUNT:1,2,3,4,5,6,7,8,9,10,11,12", "pcount:0", "never answered"},
+        // The panel refuses fields that do not fit before it looks at the row's flags.
+        {"PCOUNT:1,2,3", "pcount:502", nullptr},
+        {"PCOUNT:1,2,3", "pcount:0", "never answered"},
+        {"PCOUNT:1,2,3,4,5,6,7,8,9,10,11,12", "pcount:502", "never answered"},
         {"SENDALL", "\x01sendall:0", "malformed frame"},
         {"SENDALL", ":0", "without a name"},
     };

@@ -382,6 +382,7 @@ void CScannerSim::HandlePanelAnswer(const SimFrame& frame)
     });
     const auto found = std::find_if(m_outstanding.begin(), m_outstanding.end(),
                                     [name](const Outstanding& o) { return o.answerName == name; });
+    const bool sentWithBadFields = found != m_outstanding.end() && found->badFields;
     if (found != m_outstanding.end()) {
         if (found->waited) {
             m_delivered.insert_or_assign(found->id, frame);
@@ -396,6 +397,8 @@ void CScannerSim::HandlePanelAnswer(const SimFrame& frame)
     if (row == nullptr)
         return;
     if (row->neverAnswered) {
+        if (sentWithBadFields && frame.Text(1) == "502" && frame.Kinds() == "#")
+            return;
         RecordViolation("the panel answered " + std::string(row->name) + ", which is never answered: " +
                         PrintableBytes(frame.raw));
         return;
@@ -527,9 +530,13 @@ std::vector<std::uint64_t> CScannerSim::ExpectAnswers(std::string_view bytes, bo
         if (frame.NameKind() != 'C')
             continue;
         const SimCommand* row = FindSimCommand(frame.Name());
-        if (row != nullptr && row->neverAnswered)
+        // The panel refuses a request whose fields do not fit with 502 before it looks at the
+        // row's flags, so such a request is answered even when its row is never answered.
+        const bool badFields = row != nullptr && (frame.malformed || frame.Kinds() != row->requestFields);
+        if (row != nullptr && row->neverAnswered && !badFields)
             continue;
         Outstanding expected;
+        expected.badFields = badFields && row->neverAnswered;
         expected.id = m_nextId++;
         expected.answerName = AnswerNameOf(frame.Name());
         expected.sentMs = NowMs();

@@ -217,6 +217,7 @@ private:
         std::int64_t sentMs = 0;
         std::uint32_t timeoutMs = 0;
         bool waited = false;
+        bool badFields = false;  // a never-answered request sent with fields that do not fit
     };
     struct Scheduled {
         std::int64_t dueMs = 0;
