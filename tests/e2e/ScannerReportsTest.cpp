@@ -1,0 +1,103 @@
+// The scanner's reports against the real handlers on both links: refused with 503 (or left
+// unanswered) before the link is ready, stored and notified after; unknown names, bad fields and
+// frames without a name answered or dropped as the line protocol says, without touching a value.
+
+#include "e2e/PanelAgainstSim.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Sends every frame (raw bytes), then asks for the link state, and returns what the panel sent
+// meanwhile: its answers to the frames, in order, ending with its "rdspsta" answer.
+Lines AnswersTo(CScannerSim& sim, const std::vector<std::string>& raw)
+{
+    const std::size_t first = sim.PanelFrameCount();
+    for (const std::string& bytes : raw) {
+        EXPECT_TRUE(sim.SendRaw(bytes));
+    }
+    EXPECT_TRUE(sim.Request("RDSPSTA").has_value());
+    return PanelTexts(sim, first);
+}
+
+std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
+
+TEST(EndToEndReports, RefusedBeforeReadyStoredAndNotifiedAfterBadFramesChangeNothing)
+{
+    const struct {
+        PanelLink link;
+        int pair;
+    } rows[] = {{PanelLink::Udp, 10}, {PanelLink::Serial, 11}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(LinkName(row.link));
+        CPanelAgainstSim panel;
+        std::string error;
+        ASSERT_TRUE(panel.Start({row.link, PairOf(77, row.pair), {}}, error)) << error;
+        CScannerSim& sim = panel.Sim();
+        CSystem& system = panel.System();
+        AnswerValues& values = system.Values();
+        std::vector<std::string> reports = {
+            Frame("PSTATUS:2"), Frame("PCOUNT:1,2,3,4,5,6,7,8,9,10,11,12"), Frame("PTEXT:0,{9}Endorse 7"),
+            Frame("PERROR:101,3,{9}Paper jam"), Frame("PPATCH:1,0"), Frame("WPROF:3"), Frame("SENDALL"),
+        };
+
+        // Before the start-up exchange: 503 for every report that is answered; "PCOUNT" and
+        // "PTEXT" are never answered. Nothing is stored, nothing reaches the main window.
+        EXPECT_EQ(AnswersTo(sim, reports), (Lines{"pstatus:503", "perror:503", "ppatch:503", "wprof:503",
+                                                  "sendall:503", "rdspsta:0,0"}));
+        panel.Window().PumpFor(50);
+        EXPECT_EQ(panel.Window().Handled(), std::vector<UINT>{});
+        EXPECT_EQ(values.scannerState.Read(), 0);
+        EXPECT_EQ(values.words.counterReports.load(), 0u);
+        EXPECT_EQ(values.counters.Read(), CCounterValues{});
+
+        ASSERT_TRUE(panel.CompleteStartUp());
+        reports.pop_back();  // "SENDALL" would push every setting now
+        // Ready: each report is answered 0 (the counters and texts not at all), stored and
+        // notified; the main window acts on them.
+        EXPECT_EQ(AnswersTo(sim, reports),
+                  (Lines{"pstatus:0", "perror:0", "ppatch:0", "wprof:0", "rdspsta:0,1"}));
+        ASSERT_TRUE(panel.Window().PumpUntil([&] {
+            return panel.Window().HasHandled(Notify::ScannerState) && panel.Window().HasHandled(Notify::Counters) &&
+                   panel.Window().HasHandled(Notify::ScannerError) && panel.Window().HasHandled(Notify::PatchEvent) &&
+                   panel.Window().HasHandled(Notify::ProfileRequest);
+        }));
+        EXPECT_EQ(panel.Window().ScannerStates(), (std::vector<std::int32_t>{2}));
+        EXPECT_EQ(system.StateShown(), 2);
+        EXPECT_EQ(system.StateWord(), kStateError);  // the error came after the state
+        EXPECT_EQ(panel.Window().Counters(), (CCounterValues{{2, 3, 4, 5, 6}}));
+        EXPECT_EQ(panel.Window().EndorserTexts()[0], u"Endorse 7");
+        EXPECT_EQ(values.words.counterReports.load(), 1u);
+        const std::vector<std::string>& calls = panel.Ui().m_calls;
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowErrorPage 101,3"), calls.end());
+        EXPECT_EQ(panel.Ui().m_errorText, u"Paper jam");
+
+        // Unknown names: 501. Fields that do not fit, or a value out of range: 502 (also for a
+        // report that is never answered when its fields are right). Frames without a name:
+        // dropped. None of them changes a value or notifies.
+        const std::size_t handled = panel.Window().Handled().size();
+        EXPECT_EQ(AnswersTo(sim, {Frame("XYZZY"), Frame("XYZZY:1"), Frame("PSTATUS:x"), Frame("PSTATUS:1x"),
+                                  Frame("PSTATUS:4"), Frame("PSTATUS"), Frame("PSTATUS:1,2"),
+                                  Frame("PERROR:101,3"), Frame("WPROF:11"), Frame("PCOUNT:1,2,3"),
+                                  Frame(":0"), Frame("{3}abc"), Frame("7UP:1"), Frame(",1,2")}),
+                  (Lines{"xyzzy:501", "xyzzy:501", "pstatus:502", "pstatus:502", "pstatus:502", "pstatus:502",
+                         "pstatus:502", "perror:502", "wprof:502", "pcount:502", "rdspsta:0,1"}));
+        panel.Window().PumpFor(50);
+        EXPECT_EQ(panel.Window().Handled().size(), handled);
+        EXPECT_EQ(values.scannerState.Read(), 2);
+        EXPECT_EQ(values.words.counterReports.load(), 1u);
+
+        // A report split over two writes, and two reports in one write, are both taken.
+        EXPECT_EQ(AnswersTo(sim, {"\nPSTAT", "US:3\r", Frame("PSTATUS:1") + Frame("PSTATUS:3")}),
+                  (Lines{"pstatus:0", "pstatus:0", "pstatus:0", "rdspsta:0,1"}));
+        ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.Window().ScannerStates().size() >= 2; }));
+        EXPECT_EQ(values.scannerState.Read(), 3);
+        EXPECT_EQ(sim.Violations(), Lines{});
+    }
+}
+
+}  // namespace
