@@ -124,6 +124,11 @@ public:
         std::lock_guard lock(m_lock);
         return m_added;
     }
+    void Clear()
+    {
+        std::lock_guard lock(m_lock);
+        m_added.clear();
+    }
 
 private:
     mutable std::mutex m_lock;
