@@ -90,7 +90,10 @@ TEST(EndToEndImages, ImageIsReceivedWholeIntoTheImageBuffer)
         EXPECT_EQ(texts[1], "IMGGET:1,0");
         const std::size_t blocks = (row.imageSize + static_cast<std::size_t>(row.blockSize) - 1) /
                                    static_cast<std::size_t>(row.blockSize);
-        EXPECT_EQ(CountFrames(panel.Sim(), row.blockSize == 128 ? "imgblock:0" : "imgblk2:0", first), blocks);
+        // Every block was answered 0 (the last answer goes out after the handler has stored it).
+        const char* blockAnswer = row.blockSize == 128 ? "imgblock:0" : "imgblk2:0";
+        EXPECT_TRUE(panel.Window().PumpUntil([&] { return CountFrames(panel.Sim(), blockAnswer, first) >= blocks; }));
+        EXPECT_EQ(CountFrames(panel.Sim(), blockAnswer, first), blocks);
         EXPECT_EQ(panel.Sim().Violations(), std::vector<std::string>{});
         panel.System().UnregisterButton(kButtonSerial);
     }
