@@ -96,6 +96,7 @@ void CScannerSim::Stop()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_changed.notify_all();
+        m_jobsChanged.notify_all();
     }
     if (m_thread.joinable())
         m_thread.join();
@@ -640,14 +641,14 @@ void CScannerSim::PostJob(std::function<void()> job)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_jobs.push_back(std::move(job));
-    m_changed.notify_all();
+    m_jobsChanged.notify_one();
 }
 
 void CScannerSim::RunJobs()
 {
     std::unique_lock<std::mutex> guard(m_lock);
     while (!m_stopping) {
-        m_changed.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
+        m_jobsChanged.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
         if (m_stopping)
             break;
         std::function<void()> job = std::move(m_jobs.front());

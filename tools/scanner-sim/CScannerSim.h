@@ -284,6 +284,8 @@ private:
     CSimFrameParser m_parser;            // the simulator thread's own
 
     std::deque<std::function<void()>> m_jobs;  // under m_lock
+    // Wakes the job thread only for jobs, not for every frame that m_changed announces.
+    std::condition_variable m_jobsChanged;
     std::atomic<bool> m_stopping{false};
     platform::CEvent m_wake{platform::EventReset::Auto};
     std::thread m_thread;
