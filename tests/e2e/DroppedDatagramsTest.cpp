@@ -4,6 +4,7 @@
 // of the push is lost, repeated or reordered, and what the panel keeps on disk is intact after
 // the stop.
 
+#include "e2e/Golden.h"
 #include "e2e/PanelAgainstSim.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ bool HasEvent(const std::vector<std::string>& lines, std::string_view number)
     return false;
 }
 
-TEST(EndToEndDroppedDatagrams, RequestsTimeOutAsSpecifiedAndNothingIsLost)
+TEST(EndToEndDroppedDatagramsConcurrent, RequestsTimeOutAsSpecifiedAndNothingIsLost)
 {
     CPanelAgainstSim panel;
     std::string error;

@@ -48,7 +48,7 @@ std::size_t CountFrames(const CScannerSim& sim, std::string_view text, std::size
     return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
 }
 
-TEST(EndToEndImages, ImageIsReceivedWholeIntoTheImageBuffer)
+TEST(EndToEndImagesConcurrent, ImageIsReceivedWholeIntoTheImageBuffer)
 {
     const struct {
         PanelLink link;
@@ -99,7 +99,7 @@ TEST(EndToEndImages, ImageIsReceivedWholeIntoTheImageBuffer)
     }
 }
 
-TEST(EndToEndImages, FailedTransfersEndCleanlyAndTheNextOneWorks)
+TEST(EndToEndImagesConcurrent, FailedTransfersEndCleanlyAndTheNextOneWorks)
 {
     const std::string jpeg = JpegBytes(4000, 7);  // four blocks; the guard allows 4000 / 4 + 100 ms
     CPanelAgainstSim panel;

@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,23 +81,6 @@ enum class PanelLink : std::uint8_t {
 };
 
 inline const char* LinkName(PanelLink link) { return link == PanelLink::Udp ? "udp" : "serial"; }
-
-// The lines of a golden transcript of the core's tests (tests/core/fixtures), without blank lines
-// and comments.
-inline std::vector<std::string> GoldenLines(const std::string& name)
-{
-    std::ifstream in(std::string(BW_SOURCE_DIR) + "/tests/core/fixtures/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!line.empty() && line[0] != '#') {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
 
 // The image cache: keeps the JPEG images handed to it instead of decoding them.
 class CRecordingImageCache final : public IImageCache {

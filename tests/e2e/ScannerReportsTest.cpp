@@ -26,7 +26,7 @@ Lines AnswersTo(CScannerSim& sim, const std::vector<std::string>& raw)
 
 std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
 
-TEST(EndToEndReports, RefusedBeforeReadyStoredAndNotifiedAfterBadFramesChangeNothing)
+TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFramesChangeNothing)
 {
     const struct {
         PanelLink link;

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -138,7 +140,7 @@ const struct {
     int pair;
 } kRows[] = {{PanelLink::Udp, 20}, {PanelLink::Serial, 21}};
 
-TEST(EndToEndSettingsTransfer, ExportIsReadBlockByBlockAndUnpacksWithEveryDataFile)
+TEST(EndToEndSettingsTransferConcurrent, ExportIsReadBlockByBlockAndUnpacksWithEveryDataFile)
 {
     for (const auto& row : kRows) {
         SCOPED_TRACE(LinkName(row.link));
@@ -202,7 +204,7 @@ TEST(EndToEndSettingsTransfer, ExportIsReadBlockByBlockAndUnpacksWithEveryDataFi
     }
 }
 
-TEST(EndToEndSettingsTransfer, ImportOfAnArchiveBuiltByZipIsReceivedWhole)
+TEST(EndToEndSettingsTransferConcurrent, ImportOfAnArchiveBuiltByZipIsReceivedWhole)
 {
     for (const auto& row : kRows) {
         SCOPED_TRACE(LinkName(row.link));

@@ -2,6 +2,7 @@
 // the simulator on both links: the link state that the simulator asks for with "RDSPSTA" goes 0,
 // 1, 2, and the full push matches the golden transcript of the core's tests line by line.
 
+#include "e2e/Golden.h"
 #include "e2e/PanelAgainstSim.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct Row {
     const char* golden;
 };
 
-TEST(EndToEndStartUp, ExchangeMakesTheLinkReadyAndSendAllPushesTheGoldenTranscript)
+TEST(EndToEndStartUpConcurrent, ExchangeMakesTheLinkReadyAndSendAllPushesTheGoldenTranscript)
 {
     const Row rows[] = {
         {PanelLink::Udp, 1, 0, 1, "SettingsPush_B_bits0_clip1.txt"},
@@ -94,7 +95,7 @@ TEST(EndToEndStartUp, ExchangeMakesTheLinkReadyAndSendAllPushesTheGoldenTranscri
 
 // A scanner that is not ready, or reports an error while not ready, is asked again every second;
 // the exchange goes on once it is ready.
-TEST(EndToEndStartUp, NotReadyAndSilentScannersAreAskedAgainUntilReady)
+TEST(EndToEndStartUpConcurrent, NotReadyAndSilentScannersAreAskedAgainUntilReady)
 {
     CPanelAgainstSim panel;
     std::string error;
