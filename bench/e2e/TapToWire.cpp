@@ -34,9 +34,11 @@ void BM_TapToWire(benchmark::State& state)
     }
     panel.Window().PumpFor(20);
 
+    double dispatchSeconds = 0;
     for (auto _ : state) {
         const auto tap = std::chrono::steady_clock::now();
         system.OnCommand(kStart, nullptr, 1);
+        dispatchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tap).count();
         const std::optional<SimPanelFrame> wire = sim.WaitForPanelText("SBUTTON:1", cursor, kGenerousMs);
         if (!wire) {
             state.SkipWithError("SBUTTON:1 did not arrive");
@@ -46,6 +48,9 @@ void BM_TapToWire(benchmark::State& state)
         // The answer goes back before the next tap, so the tap never waits in the ring.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The part of it that the user-interface thread spends in the dispatcher.
+    state.counters["dispatch_us"] =
+        benchmark::Counter(dispatchSeconds * 1e6, benchmark::Counter::kAvgIterations);
     if (!sim.Violations().empty()) {
         state.SkipWithError(("the simulator saw a breach: " + sim.Violations().front()).c_str());
     }
