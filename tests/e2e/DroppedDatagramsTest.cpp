@@ -104,11 +104,11 @@ TEST(EndToEndDroppedDatagramsConcurrent, RequestsTimeOutAsSpecifiedAndNothingIsL
 
     // "SENDALL", sent again while the panel has not received it.
     const std::size_t pushStart = sim.Transcript().size();
-    for (int attempt = 0; attempt < 5 && !panel.Window().HasHandled(Notify::SendAll); ++attempt) {
+    for (int attempt = 0; attempt < 5 && !panel.Window().HasHandled(CmdId::SendAll); ++attempt) {
         ASSERT_TRUE(sim.Send("SENDALL"));
-        (void)panel.Window().PumpUntil([&] { return panel.Window().HasHandled(Notify::SendAll); }, 2000);
+        (void)panel.Window().PumpUntil([&] { return panel.Window().HasHandled(CmdId::SendAll); }, 2000);
     }
-    ASSERT_TRUE(panel.Window().HasHandled(Notify::SendAll));
+    ASSERT_TRUE(panel.Window().HasHandled(CmdId::SendAll));
     const auto lastRequestSent = [&] {
         for (const Exchange& exchange : PanelRequests(sim, pushStart)) {
             if (exchange.request == "RINK:1") {

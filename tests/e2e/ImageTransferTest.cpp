@@ -117,11 +117,11 @@ TEST(EndToEndImagesConcurrent, FailedTransfersEndCleanlyAndTheNextOneWorks)
         UINT ends;  // the notification that ends the failed transfer
     } failures[] = {
         {"cut short after two blocks", [&] { sim.Configure([](SimScannerModel& m) { m.imageCutAfter = 2; }); },
-         Notify::ImageGuard},
+         CmdId::ImageGuard},
         {"image request refused", [&] { sim.Misbehave("IMGGET", {SimMisbehaviourKind::Error, 599, 1}); },
-         Notify::ImageTransfer},
+         CmdId::ImageTransfer},
         {"availability never answered", [&] { sim.Misbehave("IMGAVAIL", {SimMisbehaviourKind::Withhold, 0, 1}); },
-         Notify::ImageTransfer},
+         CmdId::ImageTransfer},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);

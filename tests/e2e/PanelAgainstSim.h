@@ -17,6 +17,7 @@
 #include "core/IImageCache.h"
 #include "foundation/runtime/CSettingsExportThread.h"
 #include "foundation/util/CFolderTable.h"
+#include "foundation/util/CommandIds.h"
 #include "foundation/util/TextUtil.h"
 #include "platform/fs/Files.h"
 #include "support/RecordingPoster.h"
@@ -37,31 +38,6 @@
 namespace e2e {
 
 inline constexpr std::int32_t kGenerousMs = 10000;
-
-// The WM_COMMAND identifiers that reach the main window, as the notification table numbers them.
-namespace Notify {
-inline constexpr UINT Counters = 503;
-inline constexpr UINT IdentifierCheck = 510;
-inline constexpr UINT SettingsTransfer = 512;
-inline constexpr UINT ImageTransfer = 517;
-inline constexpr UINT LifeCounters = 518;
-inline constexpr UINT ScannerError = 522;
-inline constexpr UINT PatchEvent = 523;
-inline constexpr UINT ScannerState = 524;
-inline constexpr UINT SpeedReport = 527;
-inline constexpr UINT InkCounters = 528;
-inline constexpr UINT MotorVersion = 529;
-inline constexpr UINT StartupState = 532;
-inline constexpr UINT SendAll = 539;
-inline constexpr UINT TablePosition = 542;
-inline constexpr UINT TriggerToggle = 546;
-inline constexpr UINT ProfileRequest = 549;
-inline constexpr UINT StartupExchangeEnd = 550;  // the start-up exchange's last request has ended
-inline constexpr UINT ImageGuard = 564;
-inline constexpr UINT BusyIndicator = 565;
-inline constexpr UINT PowerDownTimer = 568;
-inline constexpr UINT SettingsExportDone = 582;
-}  // namespace Notify
 
 // The addresses of one test: the panel on 127.<block>.<n>.1, the simulator on 127.<block>.<n>.2.
 // The end-to-end tests use block 77, the benchmarks block 78.
@@ -191,55 +167,55 @@ private:
     {
         AnswerValues& v = m_system.Values();
         switch (id) {
-        case Notify::Counters:
+        case CmdId::Counters:
             m_counters = v.counters.Read();
             m_texts = {v.endorserText1.Read(), v.endorserText2.Read()};
             break;
-        case Notify::SettingsTransfer:
+        case CmdId::SettingsTransfer:
             RunSettingsTransfer(true);
             break;
-        case Notify::ImageTransfer:
+        case CmdId::ImageTransfer:
             m_system.OnImageAvailable(1);
             break;
-        case Notify::LifeCounters: {
+        case CmdId::LifeCounters: {
             const CLifeCounters counters = v.lifeCounters.Read();
             m_system.DataBackup().SetInt(u"PowerOnTime", counters.values[0]);
             m_system.DataBackup().SetInt(u"PowerOnScan", counters.values[1]);
             (void)m_system.DataBackup().Save(BuildFolderPath(Folder::Program, u"DataBackup.txt"));
             break;
         }
-        case Notify::ScannerError: {
+        case CmdId::ScannerError: {
             const CScannerError error = v.scannerError.Read();
             m_system.OnScannerEvent(error.code, error.subCode, error.text);
             break;
         }
-        case Notify::PatchEvent:
+        case CmdId::PatchEvent:
             m_system.OnPatchEvent();
             break;
-        case Notify::ScannerState: {
+        case CmdId::ScannerState: {
             const std::int32_t state = v.scannerState.Read();
             m_states.push_back(state);
             ShowState(state);
             m_system.PollLifeCount();
             break;
         }
-        case Notify::InkCounters: {
+        case CmdId::InkCounters: {
             CInkCounters ink;
             while (v.inkCounters.Pop(ink)) {
                 m_system.UpdateInkLevels(ink.values[0], ink.values[1]);
             }
             break;
         }
-        case Notify::MotorVersion:
+        case CmdId::MotorVersion:
             m_system.SetMotorVersion(v.motorVersionReport.Read());
             break;
-        case Notify::StartupState:
+        case CmdId::StartupState:
             OnStartupAnswer(v.startupState.Read());
             break;
-        case Notify::SendAll:
+        case CmdId::SendAll:
             OnSendAll();
             break;
-        case Notify::StartupExchangeEnd:
+        case CmdId::StartupExchangeEnd:
             // The exchange has ended (its last answer came, or its request timed out): the
             // feature bits and the motor version are stored, so the next push knows both.
             (void)v.startupExchangeEnd.Read();
@@ -248,31 +224,31 @@ private:
                 m_system.RefreshCommandButtons(0);
             }
             break;
-        case Notify::ImageGuard:
+        case CmdId::ImageGuard:
             m_system.OnImageAvailable(0);
             break;
-        case Notify::BusyIndicator:
+        case CmdId::BusyIndicator:
             m_busy.push_back(value);
             break;
-        case Notify::SettingsExportDone:
+        case CmdId::SettingsExportDone:
             if ((value & CSettingsWorker::kModeController) != 0) {
                 m_exportResults.push_back(value);
                 RunSettingsTransfer((value & 1) != 0);
             }
             break;
-        case Notify::IdentifierCheck:
+        case CmdId::IdentifierCheck:
             (void)v.identifierCheck.Read();
             break;
-        case Notify::TablePosition:
+        case CmdId::TablePosition:
             (void)v.tablePosition.Read();
             break;
-        case Notify::TriggerToggle:
+        case CmdId::TriggerToggle:
             (void)v.triggerToggle.Read();
             break;
-        case Notify::ProfileRequest:
+        case CmdId::ProfileRequest:
             (void)v.profileRequest.Read();
             break;
-        case Notify::SpeedReport:
+        case CmdId::SpeedReport:
             (void)v.speedReport.Read();
             break;
         default:
@@ -291,8 +267,8 @@ private:
             (void)m_system.Send("RSTAINF");
             if (!m_timersStarted) {
                 m_timersStarted = true;
-                (void)m_system.PowerDownTimer().Start(systemtest::kMainWindow, Notify::PowerDownTimer);
-                (void)m_system.ImageGuardTimer().Start(systemtest::kMainWindow, Notify::ImageGuard);
+                (void)m_system.PowerDownTimer().Start(systemtest::kMainWindow, CmdId::PowerDownTimer);
+                (void)m_system.ImageGuardTimer().Start(systemtest::kMainWindow, CmdId::ImageGuard);
             }
             ShowState(1);
             break;
@@ -357,7 +333,7 @@ private:
             (void)m_export.Stop();
             m_export.SetMode(CSettingsWorker::kModeController);
             m_export.SetWindow(systemtest::kMainWindow);
-            m_export.SetCommandId(Notify::SettingsExportDone);
+            m_export.SetCommandId(CmdId::SettingsExportDone);
             m_export.SetUserText(m_system.Users().GetCurrentAccount().GetDisplayName());
             m_export.SetStationText(m_system.SystemData().Record().GetScannerName());
             (void)m_export.Start();

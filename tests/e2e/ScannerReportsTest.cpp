@@ -62,9 +62,9 @@ TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFrame
         EXPECT_EQ(AnswersTo(sim, reports),
                   (Lines{"pstatus:0", "perror:0", "ppatch:0", "wprof:0", "rdspsta:0,1"}));
         ASSERT_TRUE(panel.Window().PumpUntil([&] {
-            return panel.Window().HasHandled(Notify::ScannerState) && panel.Window().HasHandled(Notify::Counters) &&
-                   panel.Window().HasHandled(Notify::ScannerError) && panel.Window().HasHandled(Notify::PatchEvent) &&
-                   panel.Window().HasHandled(Notify::ProfileRequest);
+            return panel.Window().HasHandled(CmdId::ScannerState) && panel.Window().HasHandled(CmdId::Counters) &&
+                   panel.Window().HasHandled(CmdId::ScannerError) && panel.Window().HasHandled(CmdId::PatchEvent) &&
+                   panel.Window().HasHandled(CmdId::ProfileRequest);
         }));
         EXPECT_EQ(panel.Window().ScannerStates(), (std::vector<std::int32_t>{2}));
         EXPECT_EQ(system.StateShown(), 2);

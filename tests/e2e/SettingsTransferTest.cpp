@@ -238,7 +238,7 @@ TEST(EndToEndSettingsTransferConcurrent, ImportOfAnArchiveBuiltByZipIsReceivedWh
         const CSettingsTransferState transfer = panel.System().Values().settingsTransfer.Read();
         const std::int32_t size = static_cast<std::int32_t>(archive.size());
         EXPECT_EQ(transfer, (CSettingsTransferState{5, size, 0x21, size, (size + 999) / 1000}));
-        EXPECT_EQ(panel.Window().CountHandled(Notify::SettingsTransfer), 1u);
+        EXPECT_EQ(panel.Window().CountHandled(CmdId::SettingsTransfer), 1u);
         EXPECT_EQ(panel.Root().ReadFile(u"\\Temp\\SettingImport.zip"), archive);
         EXPECT_EQ(panel.Sim().Violations(), std::vector<std::string>{});
     }
