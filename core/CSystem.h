@@ -67,10 +67,6 @@ class ISystemPage;
 class ISystemUi;
 class IUpdaterHandOver;
 
-// The event with which the system notes an installation setting or a stored record that it could
-// not use, and what it did instead (kind 4, the text says which).
-inline constexpr std::uint16_t kSystemNoteEvent = 4;
-
 // The scanner address of this build when "Development.cfg" names none: on the panel's own host,
 // so a panel started without the file never sends to another machine.
 inline constexpr std::string_view kDefaultScannerAddress = "127.0.0.2";

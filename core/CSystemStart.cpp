@@ -10,6 +10,7 @@
 #include "core/ISystemPage.h"
 #include "core/ISystemUi.h"
 #include "core/IThemeLayouts.h"
+#include "foundation/runtime/EventNumbers.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/CVersionInfo.h"
 #include "foundation/util/IMessagePoster.h"
@@ -446,5 +447,5 @@ void CSystem::LogNote(WStringView text)
             c = u'?';
         }
     }
-    m_eventLog.AddText(kSystemNoteEvent, printable);
+    m_eventLog.AddText(LogEvent::SystemNote, printable);
 }

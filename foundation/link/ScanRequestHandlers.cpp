@@ -5,6 +5,7 @@
 #include "foundation/link/CAnswerText.h"
 #include "foundation/link/ScanHandlerSupport.h"
 #include "foundation/link/ScanHandlers.h"
+#include "foundation/runtime/EventNumbers.h"
 #include "foundation/util/CFolderTable.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/VersionRecord.h"
@@ -15,8 +16,6 @@
 using namespace scanhandlers;
 
 namespace {
-
-constexpr std::uint16_t kEventGoodbye = 2;
 
 // The answer of Z_CMDTEST, its prefix included, fits the answer buffer of 1030 bytes.
 constexpr std::size_t kEchoCapacity = 1030;
@@ -112,7 +111,7 @@ HandlerResult OnEStarRequest(const ScanCall& call)
 HandlerResult OnGoodbyeRequest(const ScanCall& call)
 {
     return WithHost(call, [](IScanHost& host, const ScanCall&) {
-        host.AddLogText(kEventGoodbye, u"");
+        host.AddLogText(LogEvent::ScannerGoodbye, u"");
         host.FlushLog();
         return HandlerResult::Success();
     });

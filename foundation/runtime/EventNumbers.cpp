@@ -8,6 +8,7 @@ constexpr LogEventInfo Table[] = {
     {LogEvent::ProgramStart, LogKind::Text, "the main program starts (its version)"},
     {LogEvent::ScannerGoodbye, LogKind::Text, "the scanner says goodbye, or the panel powers down"},
     {LogEvent::ProgramEnd, LogKind::Text, "the main program ends"},
+    {LogEvent::SystemNote, LogKind::Text, "a setting or record could not be used (what was done instead)"},
     {LogEvent::LogOn, LogKind::ValueText, "a user logs on"},
     {LogEvent::LogOff, LogKind::ValueText, "the user logs off"},
     {LogEvent::ScannerState0, LogKind::Text, "the scanner state became 0"},

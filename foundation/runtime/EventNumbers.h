@@ -18,6 +18,8 @@ namespace LogEvent {
 inline constexpr std::uint16_t ProgramStart = 1;      // "Software %s" or "Unknown Version"
 inline constexpr std::uint16_t ScannerGoodbye = 2;    // "GOODBYE" or power-down; then a flush
 inline constexpr std::uint16_t ProgramEnd = 3;
+// A setting or stored record that the system could not use, and what it did instead.
+inline constexpr std::uint16_t SystemNote = 4;
 inline constexpr std::uint16_t LogOn = 11;            // value: type x 1000 + account kind; user name
 inline constexpr std::uint16_t LogOff = 12;           // value 0; user name
 inline constexpr std::uint16_t ScannerState0 = 20;    // scanner state became 0 (not ready)
