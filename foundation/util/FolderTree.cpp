@@ -1,5 +1,6 @@
 #include "foundation/util/FolderTree.h"
 
+#include "platform/fs/CBlockFile.h"
 #include "platform/fs/FileSearch.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/StorageRoot.h"
@@ -60,6 +61,10 @@ bool DeleteFolderTree(WStringView folder)
 
 std::int64_t QueryFileSize(WStringView path)
 {
+    // The size counts only for a file that can be opened for reading.
+    platform::CBlockFile file;
+    if (!file.Open(path, platform::CBlockFile::Mode::Read))
+        return -1;
     const auto info = platform::GetFileInfo(path);
     if (!info.Ok() || info.value.isFolder)
         return -1;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace {
@@ -67,6 +69,9 @@ TEST_F(FolderTree, QueryFileSize)
     EXPECT_EQ(QueryFileSize(u"\\Temp\\EMPTY.BIN"), 0);
     EXPECT_EQ(QueryFileSize(u"\\Temp\\missing.bin"), -1);
     EXPECT_EQ(QueryFileSize(u"\\Temp"), -1);
+    // Something that cannot be opened for reading as a file has no size.
+    ASSERT_EQ(::mkfifo(m_root.HostPathOf(u"\\Temp\\pipe").c_str(), 0600), 0);
+    EXPECT_EQ(QueryFileSize(u"\\Temp\\pipe"), -1);
 }
 
 }  // namespace
