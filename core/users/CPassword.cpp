@@ -157,7 +157,13 @@ CPassword CPassword::FromStored(WStringView stored, bool* wasLegacy)
     if (wasLegacy != nullptr) {
         *wasLegacy = true;
     }
-    return FromPlain(DecodeLegacyPassword(stored));
+    CPassword password = FromPlain(DecodeLegacyPassword(stored));
+    if (password.IsLocked()) {
+        // No hash could be made: the older text is kept as it was read (it is written back
+        // unchanged and converted at a later start), so the account never loses its password.
+        password.m_hash = platform::WideToUtf8(stored);
+    }
+    return password;
 }
 
 bool CPassword::Verify(WStringView typed) const

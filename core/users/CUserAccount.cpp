@@ -27,13 +27,18 @@ void CUserAccount::Set(WStringView name, const CPassword& password, std::int32_t
     }
 }
 
-void CUserAccount::SetPassword(WStringView plain)
+bool CUserAccount::SetPassword(WStringView plain)
 {
     if (plain.empty() && m_emptyFallback != nullptr) {
         m_password = *m_emptyFallback;
-        return;
+        return true;
     }
-    m_password = CPassword::FromPlain(plain);
+    CPassword password = CPassword::FromPlain(plain);
+    if (!plain.empty() && password.IsLocked()) {
+        return false;  // no hash could be made: the old password stays
+    }
+    m_password = std::move(password);
+    return true;
 }
 
 void CUserAccount::SetEmptyPasswordFallback(const CPassword* fallback)

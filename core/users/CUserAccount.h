@@ -36,8 +36,9 @@ public:
 
     // A new password typed by an operator: hashed. The empty text removes the password, except
     // on an account that may not be without one (the built-in Administrator), which then falls
-    // back to its installation password or is locked.
-    void SetPassword(WStringView plain);
+    // back to its installation password or is locked. False, and the old password kept, when no
+    // hash could be made (out of memory).
+    [[nodiscard]] bool SetPassword(WStringView plain);
     void SetStoredPassword(const CPassword& password) { m_password = password; }
     // What the account falls back to instead of the empty password (none: the empty password).
     void SetEmptyPasswordFallback(const CPassword* fallback);

@@ -244,7 +244,11 @@ bool CUserStore::AddUser(WStringView name, WStringView password, std::int32_t ty
     if (!MayAdd(name, type)) {
         return false;
     }
-    AddCreated(name, CPassword::FromPlain(password), type);
+    CPassword hashed = CPassword::FromPlain(password);
+    if (!password.empty() && hashed.IsLocked()) {
+        return false;  // no hash could be made: no account without its password
+    }
+    AddCreated(name, hashed, type);
     return true;
 }
 

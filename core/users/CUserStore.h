@@ -87,7 +87,7 @@ public:
 
     // Appends a created account and saves the store. False when the name is unsafe, is taken
     // (without regard to case), maps to another account's folder, or the type is not 100, 200
-    // or 300.
+    // or 300, and when no hash of the password could be made (out of memory).
     bool AddUser(WStringView name, WStringView password, std::int32_t type);
     // The same with a stored password form (an account created from a USB stick).
     bool AddUserWithStoredPassword(WStringView name, WStringView storedPassword, std::int32_t type);

@@ -1,6 +1,9 @@
 #include "core/users/CPassword.h"
+#include "core/users/CUserAccount.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -37,6 +40,55 @@ TEST(PasswordTest, StoredHashesNamingAnExcessiveCostAreKeptButNeverChecked)
             EXPECT_FALSE(stored.MatchesStored(c.stored));
         }
     }
+}
+
+// Lowers the process's data limit while it lives, so that the hash's 64 MiB cannot be had.
+class ScopedDataLimit {
+public:
+    explicit ScopedDataLimit(rlim_t bytes)
+    {
+        m_ok = ::getrlimit(RLIMIT_DATA, &m_old) == 0;
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        m_ok = m_ok && ::setrlimit(RLIMIT_DATA, &lowered) == 0;
+    }
+    ~ScopedDataLimit()
+    {
+        if (m_ok) {
+            (void)::setrlimit(RLIMIT_DATA, &m_old);
+        }
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_old {};
+    bool m_ok = false;
+};
+
+TEST(PasswordTest, AFailedHashNeverLeavesAnAccountWithoutItsPassword)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators do not survive a lowered data limit";
+#else
+    const WString legacy = EncodeLegacyPassword(u"abcd");
+    CUserAccount account;
+    ASSERT_TRUE(account.SetPassword(u"first"));
+    CPassword converted;
+    bool newPasswordTaken = true;
+    {
+        ScopedDataLimit limit(48u * 1024 * 1024);
+        ASSERT_TRUE(limit.Ok());
+        ASSERT_TRUE(CPassword::FromPlain(u"x").IsLocked()) << "the limit did not stop the hash";
+        converted = CPassword::FromStored(legacy);
+        newPasswordTaken = account.SetPassword(u"second");
+    }
+    // An older stored form is kept as it was read, to be converted at a later start.
+    EXPECT_TRUE(converted.IsLocked());
+    EXPECT_EQ(converted.StoredText(), legacy);
+    // A new password that could not be hashed is refused and the old one stays.
+    EXPECT_FALSE(newPasswordTaken);
+    EXPECT_TRUE(account.VerifyPassword(u"first"));
+#endif
 }
 
 }  // namespace

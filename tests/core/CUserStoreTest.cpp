@@ -320,12 +320,12 @@ TEST_F(UserStoreTest, PasswordsAreStoredAsHashesAndOlderFormsAreConverted)
 
     // A new password is hashed once; the empty password is stored as nothing.
     CUserAccount& bob = m_store.FindAccount(u"Bob");
-    bob.SetPassword(u"");
+    ASSERT_TRUE(bob.SetPassword(u""));
     EXPECT_FALSE(bob.HasPassword());
     EXPECT_TRUE(bob.VerifyPassword(u""));
     EXPECT_EQ(bob.GetStoredPassword(), u"");
     // The built-in Administrator never becomes an account without a password.
-    m_store.FindAccount(u"Administrator").SetPassword(u"");
+    ASSERT_TRUE(m_store.FindAccount(u"Administrator").SetPassword(u""));
     EXPECT_TRUE(m_store.FindAccount(u"Administrator").HasPassword());
 }
 
