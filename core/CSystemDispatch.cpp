@@ -255,8 +255,9 @@ bool CSystem::RunService(std::uint32_t id)
 {
     switch (id) {
     case 4011:
-        if (m_stick.hasUpdate && m_handOver != nullptr) {
-            m_handOver->StartUpdater(0);
+        if (m_stick.hasUpdate && m_handOver != nullptr && !m_handOver->StartUpdater(0) && m_ui != nullptr) {
+            (void)m_ui->RunMessageBox(u"@MsgBox.Error.Title", u"@MsgBox.Error.StartUpdater", kMsgBoxError, {},
+                                      m_mainHandle.load());
         }
         return true;
     case 4012:

@@ -5,6 +5,7 @@
 // enabling around modal pages. Posts to the main window go through the message poster with the
 // handle, so that any thread may post. All operations run on the user-interface thread.
 
+#include "platform/text/WideString.h"
 #include "platform/ui/WindowTypes.h"
 
 class IMainWindow {
@@ -20,4 +21,6 @@ public:
     virtual void CreatePages() = 0;
     // Enables or disables the main window itself.
     virtual void EnableMainWindow(bool enable) = 0;
+    // Sets the subtitle of every main screen (empty: none).
+    virtual void SetPagesSubtitle(WStringView subtitle) = 0;
 };

@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+// Flags of a message box: OK only, OK and Cancel, the error layout.
+inline constexpr std::uint32_t kMsgBoxOk = 0x00;
+inline constexpr std::uint32_t kMsgBoxOkCancel = 0x01;
+inline constexpr std::uint32_t kMsgBoxError = 0x10;
+
 class ISystemUi {
 public:
     virtual ~ISystemUi() = default;
@@ -29,4 +34,18 @@ public:
     // Runs the user choice page modally in `mode` with the user filter and no title; the result
     // of the modal run (1 OK).
     virtual int RunUserSelectPage(int mode, std::uint32_t userFilter, HWND parent) = 0;
+
+    // Runs a modal message box with the language keys of its title and text (resolved by the user
+    // interface), the box flags (above), a subtitle (may be empty) and the
+    // parent window; 1 when it ended with OK, 2 otherwise (Cancel, or the box could not be made).
+    virtual int RunMessageBox(WStringView titleKey, WStringView textKey, std::uint32_t flags, WStringView subtitle,
+                              HWND parent) = 0;
+
+    // The single log-in page shown while user management asks for a log-on: makes and shows it
+    // unless it has a window already.
+    virtual void ShowLogInPage() = 0;
+    // Destroys the single log-in page when it has a window and forgets it.
+    virtual void CloseLogInPage() = 0;
+    // True while the single log-in page has a window.
+    virtual bool IsLogInPageShown() const = 0;
 };

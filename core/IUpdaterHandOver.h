@@ -8,6 +8,8 @@
 class IUpdaterHandOver {
 public:
     virtual ~IUpdaterHandOver() = default;
-    // Starts the Updater; on success the main program's message loop ends.
-    virtual void StartUpdater(std::uint32_t restoreFlags) = 0;
+    // Starts the Updater; on success the main program's message loop ends (the quit message is
+    // posted) and true is returned. False when the Updater could not be started (or, for a
+    // restore, never reported its start): the program goes on running.
+    [[nodiscard]] virtual bool StartUpdater(std::uint32_t restoreFlags) = 0;
 };

@@ -322,8 +322,13 @@ TEST_F(DispatcherTest, StickFunctionsNeedTheStick)
 
 class CRecordingHandOver final : public IUpdaterHandOver {
 public:
-    void StartUpdater(std::uint32_t flags) override { m_starts.push_back(flags); }
+    bool StartUpdater(std::uint32_t flags) override
+    {
+        m_starts.push_back(flags);
+        return m_result;
+    }
     std::vector<std::uint32_t> m_starts;
+    bool m_result = true;
 };
 
 std::atomic<int> g_calibrations{0};
@@ -344,6 +349,13 @@ TEST_F(DispatcherTest, UpdateAndTouchCalibration)
     System().Stick().hasUpdate = true;
     Command(4011);
     EXPECT_EQ(handOver.m_starts, std::vector<std::uint32_t>{0});
+    EXPECT_TRUE(m_ui.m_boxes.empty());
+    // An Updater that cannot start is reported.
+    handOver.m_result = false;
+    Command(4011);
+    ASSERT_EQ(m_ui.m_boxes.size(), 1u);
+    EXPECT_EQ(m_ui.m_boxes[0], (CRecordingUi::Box{u"@MsgBox.Error.Title", u"@MsgBox.Error.StartUpdater", kMsgBoxError,
+                                                  u"", kMainWindow}));
     System().SetUpdaterHandOver(nullptr);
 
     // Without the platform's function nothing happens; with it the touch key is flushed.

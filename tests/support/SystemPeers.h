@@ -92,6 +92,7 @@ public:
         m_hasPages = true;
     }
     void EnableMainWindow(bool enable) override { m_enabled = enable; }
+    void SetPagesSubtitle(WStringView subtitle) override { m_subtitle = WString(subtitle); }
 
     struct Sent {
         UINT id;
@@ -103,6 +104,7 @@ public:
     int m_created = 0;
     bool m_hasPages = false;
     bool m_enabled = true;
+    WString m_subtitle;
 };
 
 class CRecordingUi final : public ISystemUi {
@@ -128,10 +130,38 @@ public:
                           std::to_string(parent));
         return 2;
     }
+    int RunMessageBox(WStringView titleKey, WStringView textKey, std::uint32_t flags, WStringView subtitle,
+                      HWND parent) override
+    {
+        m_boxes.push_back({WString(titleKey), WString(textKey), flags, WString(subtitle), parent});
+        return m_boxAnswer;
+    }
+    void ShowLogInPage() override
+    {
+        m_calls.push_back("ShowLogInPage");
+        m_logInShown = true;
+    }
+    void CloseLogInPage() override
+    {
+        m_calls.push_back("CloseLogInPage");
+        m_logInShown = false;
+    }
+    bool IsLogInPageShown() const override { return m_logInShown; }
 
+    struct Box {
+        WString titleKey;
+        WString textKey;
+        std::uint32_t flags;
+        WString subtitle;
+        HWND parent;
+        bool operator==(const Box&) const = default;
+    };
     std::vector<std::string> m_calls;
+    std::vector<Box> m_boxes;
     WString m_errorText;
     bool m_pagesOpen = true;
+    int m_boxAnswer = 1;
+    bool m_logInShown = false;
 };
 
 class CRecordingButton final : public ICommandButton {
