@@ -1,8 +1,8 @@
 #pragma once
 
-// The operations of the user interface that the central system object calls: the single error
-// page, the USB-stick box, the configuration pages and menus of the operator functions and the
-// user choice page. The user-interface layer implements it and hands it to the system; all
+// The operations of the user interface that the central system object and the pages call: the
+// single error page, the USB-stick box, the wait page, the configuration pages and menus of the
+// operator functions and the user choice page. The user-interface layer implements it and hands it to the system; all
 // operations run on the user-interface thread.
 
 #include "platform/text/WideString.h"
@@ -26,6 +26,17 @@ public:
     virtual void CloseErrorPage() = 0;
     // Shows the single USB-stick box with the text and flags (it replaces an open one).
     virtual void ShowUsbStickBox(WStringView text, std::uint32_t flags) = 0;
+    // The USB-stick box's progress: its text followed by " (done/total)", or the text alone when
+    // total is 0. Nothing without a box.
+    virtual void UpdateUsbStickBox(int done, int total) = 0;
+    // Destroys the USB-stick box when it has a window and forgets it.
+    virtual void CloseMessagePage() = 0;
+
+    // The wait page: the first call opens it (shown after `delayMs`, at once for 0 or less), each
+    // further call only raises the nesting count. HideWaitPage lowers the count and closes the page
+    // when it reaches 0 (without an open page it only resets the count).
+    virtual void ShowWaitPage(int delayMs) = 0;
+    virtual void HideWaitPage() = 0;
 
     // Creates and shows the configuration page or menu of an operator function (4102 to 4138,
     // 4040) with the page of `parent` as its parent (0: none). The page lives on its own; false

@@ -119,6 +119,13 @@ public:
     {
         m_calls.push_back("ShowUsbStickBox " + std::to_string(flags));
     }
+    void UpdateUsbStickBox(int done, int total) override
+    {
+        m_calls.push_back("UpdateUsbStickBox " + std::to_string(done) + "/" + std::to_string(total));
+    }
+    void CloseMessagePage() override { m_calls.push_back("CloseMessagePage"); }
+    void ShowWaitPage(int delayMs) override { m_calls.push_back("ShowWaitPage " + std::to_string(delayMs)); }
+    void HideWaitPage() override { m_calls.push_back("HideWaitPage"); }
     bool OpenCommandPage(std::uint32_t contentId, HWND parent) override
     {
         m_calls.push_back("OpenCommandPage " + std::to_string(contentId) + " " + std::to_string(parent));
