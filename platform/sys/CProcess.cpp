@@ -205,6 +205,15 @@ std::optional<int> CProcess::ExitCode()
     return m_exitCode;
 }
 
+bool CProcess::Terminate()
+{
+    if (m_fd < 0)
+        return false;
+    if (::syscall(SYS_pidfd_send_signal, m_fd, SIGKILL, nullptr, 0) == 0)
+        return true;
+    return errno == ESRCH;  // ended already (perhaps not yet reaped)
+}
+
 void CProcess::Close()
 {
     if (m_fd < 0)

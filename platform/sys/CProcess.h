@@ -50,6 +50,10 @@ public:
     // The exit status of a process that this process started, once it has ended (128 + the
     // signal number when a signal ended it); nullopt while it runs and for other processes.
     std::optional<int> ExitCode();
+    // Ends the process at once (SIGKILL through its pidfd, so a reused number is never hit).
+    // True when the signal went out or the process had ended already; false for an invalid
+    // object or when the host refuses (another user's process).
+    [[nodiscard]] bool Terminate();
     // Lets go of the process; an ended child of ours is reaped, a running one keeps running.
     void Close();
 

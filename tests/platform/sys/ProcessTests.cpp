@@ -166,6 +166,23 @@ TEST_F(ProcessTest, ExitBySignalIsReported)
     EXPECT_EQ(started.value.ExitCode(), 128 + SIGKILL);
 }
 
+TEST_F(ProcessTest, TerminateEndsTheProcessOnce)
+{
+    ::setenv("BW_PROCESS_CHILD", ("await:" + (m_root / "never").string()).c_str(), 1);
+    auto started = CProcess::Start(u"\\NandFlash\\Tools\\Child.exe", u"");
+    ASSERT_TRUE(started);
+    auto opened = CProcess::Open(started.value.Id());
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened.value.Terminate());
+    ASSERT_EQ(started.value.WaitForExit(60000), WaitStatus::Signalled);
+    EXPECT_EQ(started.value.ExitCode(), 128 + SIGKILL);
+    // Ended and reaped: nothing is left to signal, which is not a failure.
+    EXPECT_TRUE(started.value.Terminate());
+    EXPECT_TRUE(opened.value.Terminate());
+    CProcess none;
+    EXPECT_FALSE(none.Terminate());
+}
+
 TEST_F(ProcessTest, StartFailures)
 {
     const fs::path tools = m_root / "NandFlash" / "Tools";
