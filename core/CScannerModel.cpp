@@ -1,14 +1,15 @@
 #include "core/CScannerModel.h"
 
+#include "core/ContentIds.h"
 #include "core/IWindowMessenger.h"
 
 namespace {
 
-bool IsModelAOnly(std::uint32_t id) { return id == 4019 || (id >= 4041 && id <= 4049); }
+bool IsModelAOnly(std::uint32_t id) { return id == Cid::FeederMode1 || (id >= Cid::Speed10 && id <= Cid::Speed90); }
 
 std::uint32_t RemapA(std::uint32_t id) { return IsModelAOnly(id) ? 0 : id; }
 std::uint32_t InverseRemapA(std::uint32_t id) { return id; }
-int AvailableA(std::uint32_t id) { return IsModelAOnly(id) || (id >= 4054 && id <= 4056) ? 0 : 1; }
+int AvailableA(std::uint32_t id) { return IsModelAOnly(id) || (id >= Cid::Speed170 && id <= Cid::Speed110) ? 0 : 1; }
 std::int32_t ClampSpeedA(std::int32_t speed) { return speed < 100 ? 100 : speed; }
 std::int32_t MapSpeedValueA(std::int32_t speed) { return speed; }
 const WChar* SpeedNameA(int index)
@@ -25,22 +26,28 @@ const WChar* SpeedNameA(int index)
 std::uint32_t RemapB(std::uint32_t id)
 {
     switch (id) {
-    case 4050: return 4056;
-    case 4052: return 4054;
-    case 4053: return 4055;
+    case Cid::Speed100:
+        return Cid::Speed110;
+    case Cid::Speed160:
+        return Cid::Speed170;
+    case Cid::Speed200:
+        return Cid::Speed220;
     default: return id;
     }
 }
 std::uint32_t InverseRemapB(std::uint32_t id)
 {
     switch (id) {
-    case 4054: return 4052;
-    case 4055: return 4053;
-    case 4056: return 4050;
+    case Cid::Speed170:
+        return Cid::Speed160;
+    case Cid::Speed220:
+        return Cid::Speed200;
+    case Cid::Speed110:
+        return Cid::Speed100;
     default: return id;
     }
 }
-int AvailableB(std::uint32_t id) { return id == 4050 || id == 4052 || id == 4053 ? 0 : 1; }
+int AvailableB(std::uint32_t id) { return id == Cid::Speed100 || id == Cid::Speed160 || id == Cid::Speed200 ? 0 : 1; }
 std::int32_t ClampSpeedB(std::int32_t speed) { return speed; }
 std::int32_t MapSpeedValueB(std::int32_t speed)
 {

@@ -25,6 +25,7 @@
 #include "core/CScannerModel.h"
 #include "core/CSystemData.h"
 #include "core/CSystemScanHost.h"
+#include "core/CommandFlags.h"
 #include "core/IImageCache.h"
 #include "core/IThemeLayouts.h"
 #include "core/IWindowMessenger.h"
@@ -211,22 +212,24 @@ public:
 
     // ---- Command dispatcher ----
 
-    // Runs the operator function `id`; `flags` 1 click, 2 press, 4 release, 0 other callers.
-    void OnCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags);
+    // Runs the operator function `id`; `how` says how it reached here.
+    void OnCommand(std::uint32_t id, ISystemPage* page, CommandNotify how);
     // The function keys: `id` is the stored (model-A) identifier of "PD.1" to "PD.3".
-    void ExecuteKeyCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags);
-    // Double-paper detection of the current profile: 1 on, 0 off, other values toggle.
-    void SetDoubleFeedMode(int mode, int refresh, int holdPaint);
-    // The one-document double-paper override: 1 on, 0 off, other values toggle.
-    void ToggleDoubleFeedOnce(int mode, int refresh);
+    void ExecuteKeyCommand(std::uint32_t id, ISystemPage* page, CommandNotify how);
+    // Double-paper detection of the current profile: 1 on, 0 off, other values toggle; the push
+    // that follows gets `refresh` and `hold`.
+    void SetDoubleFeedMode(int mode, ButtonRefresh refresh, PaintHold hold);
+    // The one-document double-paper override: 1 on, 0 off, other values toggle; `refresh`
+    // Always refreshes the buttons after a change.
+    void ToggleDoubleFeedOnce(int mode, ButtonRefresh refresh);
 
     // ---- Command state ----
 
     std::uint32_t GetCommandState(std::uint32_t id);
     void RefreshCommandButton(ICommandButton& button);
-    void RefreshCommandButtons(int holdPaint);
-    void RefreshCommandButtonsById(int holdPaint, std::uint32_t id);
-    void RefreshCommandButtonHeld(ICommandButton& button, int holdPaint);
+    void RefreshCommandButtons(PaintHold hold);
+    void RefreshCommandButtonsById(PaintHold hold, std::uint32_t id);
+    void RefreshCommandButtonHeld(ICommandButton& button, PaintHold hold);
     // While the paint-hold counter is above 0 the buttons ignore the platform's draw requests.
     int PaintHoldCount() const { return m_paintHold; }
     void RaisePaintHold() { ++m_paintHold; }
@@ -234,9 +237,10 @@ public:
 
     // ---- Settings push ----
 
-    // Sends the settings (`changedOnly` 0: all of them); `refresh` asks for a button refresh at
-    // the end, `holdPaint` is passed to it.
-    void SendSettings(int changedOnly, int refresh = 0, int holdPaint = 0);
+    // Sends the settings of `scope`; `refresh` Always asks for a button refresh at the end even
+    // when nothing that affects buttons was sent; `hold` is passed to that refresh.
+    void SendSettings(PushScope scope, ButtonRefresh refresh = ButtonRefresh::WhenChanged,
+                      PaintHold hold = PaintHold::Off);
     // Kind 1 menu, 2 configuration dialog: `opened` 1 raises, 0 lowers (not below 0) the
     // counter; a push follows its change from 0 to 1 and from 1 to 0.
     void CountModalPage(int kind, int opened);
@@ -397,7 +401,7 @@ private:
     std::uint32_t CheckIdState();
     void ApplyTexts(ICommandButton& button, std::uint32_t state);
     // Every registered button, or those of one content identifier.
-    void RefreshButtons(int holdPaint, std::optional<std::uint32_t> onlyId);
+    void RefreshButtons(PaintHold hold, std::optional<std::uint32_t> onlyId);
 
     // Settings push. Each Push sends when a value differs from its last-sent copy (or when
     // everything is sent), updates the copy only when the link accepted the line, and returns

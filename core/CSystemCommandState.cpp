@@ -4,6 +4,7 @@
 
 #include "core/CSystem.h"
 
+#include "core/ContentIds.h"
 #include "core/ICommandButton.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/Format.h"
@@ -48,7 +49,7 @@ constexpr std::int32_t kCheckIdGuard = 10000;
 // Raises the paint-hold counter for the life of the object when asked to.
 class CPaintHold {
 public:
-    CPaintHold(CSystem& system, int hold) : m_system(system), m_hold(hold != 0)
+    CPaintHold(CSystem& system, PaintHold hold) : m_system(system), m_hold(hold == PaintHold::Hold)
     {
         if (m_hold) {
             m_system.RaisePaintHold();
@@ -73,24 +74,43 @@ private:
 std::uint32_t CSystem::GetCommandState(std::uint32_t id)
 {
     switch (id) {
-    case 2303: case 4003: case 4004: case 4005: case 4012: case 4013: case 4060: case 4061: case 4062:
-    case 4063: case 4212: case 4213: case 4214: case 4320: case 4500: case 4132:
+    case Cid::ErrorAcknowledge:
+    case Cid::Start:
+    case Cid::Pause:
+    case Cid::Stop:
+    case Cid::CalibrateTouch:
+    case Cid::Abort:
+    case Cid::Func1:
+    case Cid::Func2:
+    case Cid::Func3:
+    case Cid::Func4:
+    case Cid::DoublePaperYes:
+    case Cid::DoublePaperNo:
+    case Cid::DoublePaperCancel:
+    case Cid::UserLogIn:
+    case Cid::EmptyScanner:
+    case Cid::PagePatchEvents:
         return kCommandEnabled;
-    case 2006: case 2023: case 4040: case 4070: case 4071:
+    case Cid::MenuMainMenu:
+    case Cid::MenuUserLogInOut:
+    case Cid::ServiceMenu:
+    case Cid::UserProfile1:
+    case Cid::UserProfile2:
         return AccountState(id);
-    case 4011:
+    case Cid::Update:
         return Enabled(m_stick.hasUpdate);
-    case 4301: case 4310:
+    case Cid::SettingsExport:
+    case Cid::LoggingExport:
         return Enabled(m_stick.index >= 0);
-    case 4302:
+    case Cid::SettingsImport:
         return Enabled(m_stick.hasSettingZip);
-    case 4115:
+    case Cid::PageCalPaper:
         return Enabled(m_scannerModel.GetLinkMode() == 0);
-    case 4138:
+    case Cid::PagePaperClip:
         return Enabled(m_values.clipDetection.Read() != 0);
-    case 2026:
+    case Cid::MenuIdApply1:
         return Enabled(m_tempIdState == 0 && IsScannerIdInRange(m_scannerId));
-    case 2027:
+    case Cid::MenuIdApply30:
         return CheckIdState();
     default:
         break;
@@ -99,7 +119,7 @@ std::uint32_t CSystem::GetCommandState(std::uint32_t id)
     if (profile == nullptr) {
         return 0;
     }
-    if (id >= 4801 && id <= 4808) {
+    if (id >= Cid::StateSeparation && id <= Cid::StatePaperClip) {
         return ComposedState(id, profile->Current());
     }
     return ProfileState(id, profile->Current());
@@ -110,11 +130,11 @@ std::uint32_t CSystem::AccountState(std::uint32_t id)
     const CUserAccount& account = m_users.GetCurrentAccount();
     const std::int32_t type = account.GetType();
     switch (id) {
-    case 2006:
+    case Cid::MenuMainMenu:
         return Enabled(type >= USER_TYPE_ADMINISTRATOR);
-    case 4040:
+    case Cid::ServiceMenu:
         return Enabled(type == USER_TYPE_SERVICE);
-    case 2023:
+    case Cid::MenuUserLogInOut:
         // The log-in button shows the log-off cell while somebody with a name is logged on.
         return Composed(kCommandPresent | kCommandOffsetGiven | (type >= USER_TYPE_USER ? kCommandEnabledBit : 0),
                         -1, account.GetName().empty() ? 0 : 3);
@@ -122,7 +142,7 @@ std::uint32_t CSystem::AccountState(std::uint32_t id)
         if (account.GetKind() < USER_KIND_DEFAULT) {
             return kCommandDisabledLook;
         }
-        return Check(m_profiles.GetCurrentNumber() == static_cast<std::int32_t>(id - 4070 + 8));
+        return Check(m_profiles.GetCurrentNumber() == static_cast<std::int32_t>(id - Cid::UserProfile1 + 8));
     }
 }
 
@@ -131,52 +151,53 @@ std::uint32_t CSystem::ProfileState(std::uint32_t id, const CProfileData& profil
     const bool clipSensors = profile.m_paperClipSensors[0] != 0 || profile.m_paperClipSensors[1] != 0 ||
                              profile.m_paperClipSensors[2] != 0 || profile.m_paperClipSensors[3] != 0;
     const bool clipPresent = m_values.clipDetection.Read() != 0;
-    if (id == 4019) {
+    if (id == Cid::FeederMode1) {
         return Check(profile.m_feederMode == -1);
     }
-    if (id >= 4020 && id <= 4025) {
-        return Check(profile.m_feederMode == static_cast<std::int32_t>(id - 4020));
+    if (id >= Cid::FeederMode0 && id <= Cid::FeederMode500) {
+        return Check(profile.m_feederMode == static_cast<std::int32_t>(id - Cid::FeederMode0));
     }
-    if (id >= 4041 && id <= 4049) {
-        return Check(profile.m_speed == static_cast<std::int32_t>(id - 4040) * 10);
+    if (id >= Cid::Speed10 && id <= Cid::Speed90) {
+        return Check(profile.m_speed == static_cast<std::int32_t>(id - Cid::Speed10 + 1) * 10);
     }
-    if (id >= 4050 && id <= 4056) {
-        const std::int32_t speed = kPresetSpeeds[id - 4050];
+    if (id >= Cid::Speed100 && id <= Cid::Speed110) {
+        const std::int32_t speed = kPresetSpeeds[id - Cid::Speed100];
         if (m_speedLimit.has_value() && *m_speedLimit < speed) {
             return kCommandDisabledLook;
         }
         return Check(profile.m_speed == speed);
     }
-    if (id >= 4030 && id <= 4037) {
-        return Check(m_profiles.GetCurrentNumber() == static_cast<std::int32_t>(id - 4030));
+    if (id >= Cid::Profile1 && id <= Cid::Profile8) {
+        return Check(m_profiles.GetCurrentNumber() == static_cast<std::int32_t>(id - Cid::Profile1));
     }
     switch (id) {
-    case 4006:
+    case Cid::StartAgain:
         return Enabled(profile.m_scanWithoutInk == 1);
-    case 4028:
+    case Cid::FeederUp:
         return Enabled(!(profile.m_feederMode < 1 || m_values.tablePosition.Read() > 1));
-    case 4029:
+    case Cid::FeederDown:
         return Enabled(profile.m_feederMode > 0 && m_values.tablePosition.Read() > 0);
-    case 4038:
+    case Cid::FeederMode750:
         return m_motorVersion < 2 ? kCommandDisabledLook : Check(profile.m_feederMode == 7);
-    case 4026:
+    case Cid::DoublePaper:
         return m_separationOnce != 0 ? kCommandDisabledLook : Check(profile.m_doublePaper != 0);
-    case 4027:
+    case Cid::Separation:
         return Check(profile.m_separation != 0);
-    case 4210:
+    case Cid::DoublePaperOnce:
         return m_separationOnce != 0 || profile.m_doublePaper == 0 ? kCommandDisabledLook
                                                                    : Check(m_doubleFeedOnce != 0);
-    case 4211: {
+    case Cid::Shutter: {
         const std::int32_t mode = profile.m_shutter[ProfileBlock::Mode];
         return mode == 0 || mode == 1 ? Check(mode == 1) : kCommandDisabledLook;
     }
-    case 4215: case 4807:
+    case Cid::LengthDetection:
+    case Cid::StateLengthDetection:
         return profile.m_dpLengthDetection < 1 ? kCommandDisabledLook : Check(profile.m_dpLengthDetection == 1);
-    case 4220:
+    case Cid::SeparationOnce:
         return profile.m_separation == 0 ? kCommandDisabledLook : Check(m_separationOnce != 0);
-    case 4230:
+    case Cid::PaperClip:
         return !clipPresent || !clipSensors ? kCommandDisabledLook : Check(profile.m_paperClip != 0);
-    case 4231:
+    case Cid::PaperClipOnce:
         return !clipPresent || !clipSensors || profile.m_paperClip == 0 ? kCommandDisabledLook
                                                                          : Check(m_paperClipOnce != 0);
     default:
@@ -187,29 +208,29 @@ std::uint32_t CSystem::ProfileState(std::uint32_t id, const CProfileData& profil
 std::uint32_t CSystem::ComposedState(std::uint32_t id, const CProfileData& profile)
 {
     switch (id) {
-    case 4801:
+    case Cid::StateSeparation:
         return Composed(kComposed, profile.m_separation != 0 ? 1 : 0, m_separationOnce != 0 ? 3 : 0);
-    case 4802:
+    case Cid::StateDoublePaper:
         return Composed(kComposed, profile.m_doublePaper != 0 ? 1 : 0,
                         m_doubleFeedOnce != 0 || m_separationOnce != 0 ? 3 : 0);
-    case 4803:
+    case Cid::StateFeederMode:
         // Present with the check left, enabled only for the modes 0 and below.
         if (profile.m_feederMode <= 0) {
             return Composed(0xB0000000u, -1, profile.m_feederMode == -1 ? 3 : 0);
         }
         return Composed(0xA0000000u, -1, 0);
-    case 4804: {
+    case Cid::StateSpeed: {
         const int cell = SpeedCell(m_scannerModel.MapSpeedValue(profile.m_speed));
         return cell < 0 ? kComposed : Composed(kComposed, 1, cell);
     }
-    case 4806: {
+    case Cid::StateProfile: {
         const CProfile* current = CurrentProfile();
         const bool changed = current != nullptr && current->Current().Differs(current->Loaded());
         return Composed(kComposed, changed ? 1 : 0, 3 * m_profiles.GetCurrentNumber());
     }
-    case 4807:
+    case Cid::StateLengthDetection:
         return ProfileState(id, profile);
-    case 4808:
+    case Cid::StatePaperClip:
         if (m_values.clipDetection.Read() == 0) {
             return Composed(0xE0000000u, 2, m_paperClipOnce != 0 ? 3 : 0);
         }
@@ -245,7 +266,7 @@ void CSystem::OnScannerIdChecked()
     // A negative answer leaves the identifier unchecked: the refresh below must not ask again at
     // once, or every answer would bring the next "CHECKID"; it is asked again after the guard.
     m_checkIdInFlight = m_scannerIdCheck < 0;
-    RefreshCommandButtons(1);
+    RefreshCommandButtons(PaintHold::Hold);
 }
 
 void CSystem::RefreshCommandButton(ICommandButton& button)
@@ -254,7 +275,7 @@ void CSystem::RefreshCommandButton(ICommandButton& button)
     if ((state & kCommandPresent) != 0) {
         button.Enable((state & kCommandEnabledBit) != 0);
     }
-    const int check = static_cast<std::int8_t>(state & 0xFF);
+    const auto check = static_cast<ButtonCheck>(static_cast<std::int8_t>(state & 0xFF));
     if ((state & kCommandOffsetGiven) != 0) {
         button.SetCheckAndImageOffset(check, static_cast<std::int8_t>((state >> 8) & 0xFF));
     } else if ((state & kCommandCheckGiven) != 0) {
@@ -266,31 +287,31 @@ void CSystem::RefreshCommandButton(ICommandButton& button)
 void CSystem::ApplyTexts(ICommandButton& button, std::uint32_t state)
 {
     const std::uint32_t id = button.ContentId();
-    if (id == 2006 || id == 2023) {
-        button.Show((state & kCommandEnabledBit) != 0 ? 5 : 0);
-    } else if (id >= 4030 && id <= 4037) {
-        button.SetLabelText(m_profiles.GetDisplayName(static_cast<std::int32_t>(id - 4030), 2));
-    } else if (id == 4070 || id == 4071) {
-        button.SetLabelText(m_profiles.GetDisplayName(static_cast<std::int32_t>(id - 4070 + 8), 2));
-    } else if (id >= 4060 && id <= 4063) {
+    if (id == Cid::MenuMainMenu || id == Cid::MenuUserLogInOut) {
+        button.Show((state & kCommandEnabledBit) != 0 ? ButtonShow::Show : ButtonShow::Hide);
+    } else if (id >= Cid::Profile1 && id <= Cid::Profile8) {
+        button.SetLabelText(m_profiles.GetDisplayName(static_cast<std::int32_t>(id - Cid::Profile1), 2));
+    } else if (id == Cid::UserProfile1 || id == Cid::UserProfile2) {
+        button.SetLabelText(m_profiles.GetDisplayName(static_cast<std::int32_t>(id - Cid::UserProfile1 + 8), 2));
+    } else if (id >= Cid::Func1 && id <= Cid::Func4) {
         CProfile* profile = CurrentProfile();
         if (const CFunctionKey* key = profile != nullptr ? profile->FindFunctionKey(id) : nullptr) {
             button.SetLabelText(key->GetDisplayText(2));
         }
-    } else if (id >= 4601 && id <= 4605) {
-        button.SetValueText(platform::Format(u"%d", m_shownCounters[id - 4601]).value_or(WString()));
-    } else if (id == 4701 || id == 4702) {
-        button.SetValueText(m_shownTexts[id - 4701]);
+    } else if (id >= Cid::Counter1 && id <= Cid::Counter5) {
+        button.SetValueText(platform::Format(u"%d", m_shownCounters[id - Cid::Counter1]).value_or(WString()));
+    } else if (id == Cid::Endorser1 || id == Cid::Endorser2) {
+        button.SetValueText(m_shownTexts[id - Cid::Endorser1]);
     }
 }
 
-void CSystem::RefreshCommandButtons(int holdPaint) { RefreshButtons(holdPaint, std::nullopt); }
+void CSystem::RefreshCommandButtons(PaintHold hold) { RefreshButtons(hold, std::nullopt); }
 
-void CSystem::RefreshCommandButtonsById(int holdPaint, std::uint32_t id) { RefreshButtons(holdPaint, id); }
+void CSystem::RefreshCommandButtonsById(PaintHold hold, std::uint32_t id) { RefreshButtons(hold, id); }
 
-void CSystem::RefreshButtons(int holdPaint, std::optional<std::uint32_t> onlyId)
+void CSystem::RefreshButtons(PaintHold hold, std::optional<std::uint32_t> onlyId)
 {
-    const CPaintHold hold(*this, holdPaint);
+    const CPaintHold held(*this, hold);
     // A refresh may make or destroy buttons: walk the serials taken now and look each up again.
     std::vector<std::uint32_t> serials;
     serials.reserve(m_buttons.size());
@@ -306,8 +327,8 @@ void CSystem::RefreshButtons(int holdPaint, std::optional<std::uint32_t> onlyId)
     }
 }
 
-void CSystem::RefreshCommandButtonHeld(ICommandButton& button, int holdPaint)
+void CSystem::RefreshCommandButtonHeld(ICommandButton& button, PaintHold hold)
 {
-    const CPaintHold hold(*this, holdPaint);
+    const CPaintHold held(*this, hold);
     RefreshCommandButton(button);
 }

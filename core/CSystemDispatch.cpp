@@ -4,6 +4,7 @@
 #include "core/CSystem.h"
 
 #include "core/ContentIdTable.h"
+#include "core/ContentIds.h"
 #include "core/IMainWindow.h"
 #include "core/ISystemPage.h"
 #include "core/ISystemUi.h"
@@ -26,14 +27,18 @@ struct IdText {
 
 // Operator functions that queue one command line.
 constexpr IdText kScannerCommands[] = {
-    {2303, "SERROR:1"},      {4003, "SBUTTON:1"},    {4004, "SBUTTON:2"},    {4005, "SBUTTON:8"},
-    {4013, "SBUTTON:4"},     {4028, "WLIFT:1"},      {4029, "WLIFT:0"},      {4060, "SBUTTON:256"},
-    {4061, "SBUTTON:512"},   {4062, "SBUTTON:1024"}, {4063, "SBUTTON:2048"}, {4121, "SORT"},
-    {4500, "EMPTY"},
+    {Cid::ErrorAcknowledge, "SERROR:1"}, {Cid::Start, "SBUTTON:1"},
+    {Cid::Pause, "SBUTTON:2"},           {Cid::Stop, "SBUTTON:8"},
+    {Cid::Abort, "SBUTTON:4"},           {Cid::FeederUp, "WLIFT:1"},
+    {Cid::FeederDown, "WLIFT:0"},        {Cid::Func1, "SBUTTON:256"},
+    {Cid::Func2, "SBUTTON:512"},         {Cid::Func3, "SBUTTON:1024"},
+    {Cid::Func4, "SBUTTON:2048"},        {Cid::SortRun, "SORT"},
+    {Cid::EmptyScanner, "EMPTY"},
 };
 
 // The operator's answers to the double-paper question.
-constexpr IdText kDoublePaperAnswers[] = {{4212, "DFANSWER:0"}, {4213, "DFANSWER:1"}, {4214, "DFANSWER:2"}};
+constexpr IdText kDoublePaperAnswers[] = {
+    {Cid::DoublePaperYes, "DFANSWER:0"}, {Cid::DoublePaperNo, "DFANSWER:1"}, {Cid::DoublePaperCancel, "DFANSWER:2"}};
 
 struct PresetRow {
     std::uint32_t id;
@@ -42,19 +47,28 @@ struct PresetRow {
 };
 
 constexpr PresetRow kPresets[] = {
-    {4019, false, -1}, {4020, false, 0},  {4021, false, 1},  {4022, false, 2},  {4023, false, 3},
-    {4024, false, 4},  {4025, false, 5},  {4038, false, 7},  {4041, true, 10},  {4042, true, 20},
-    {4043, true, 30},  {4044, true, 40},  {4045, true, 50},  {4046, true, 60},  {4047, true, 70},
-    {4048, true, 80},  {4049, true, 90},  {4050, true, 100}, {4051, true, 130}, {4052, true, 160},
-    {4053, true, 200}, {4054, true, 160}, {4055, true, 200}, {4056, true, 100},
+    {Cid::FeederMode1, false, -1},  {Cid::FeederMode0, false, 0},   {Cid::FeederMode100, false, 1},
+    {Cid::FeederMode200, false, 2}, {Cid::FeederMode300, false, 3}, {Cid::FeederMode400, false, 4},
+    {Cid::FeederMode500, false, 5}, {Cid::FeederMode750, false, 7}, {Cid::Speed10, true, 10},
+    {Cid::Speed20, true, 20},       {Cid::Speed30, true, 30},       {Cid::Speed40, true, 40},
+    {Cid::Speed50, true, 50},       {Cid::Speed60, true, 60},       {Cid::Speed70, true, 70},
+    {Cid::Speed80, true, 80},       {Cid::Speed90, true, 90},       {Cid::Speed100, true, 100},
+    {Cid::Speed130, true, 130},     {Cid::Speed160, true, 160},     {Cid::Speed200, true, 200},
+    {Cid::Speed170, true, 160},     {Cid::Speed220, true, 200},     {Cid::Speed110, true, 100},
 };
 
 // The configuration pages and the service menu that operator functions open.
-constexpr std::uint32_t kPageIds[] = {4040, 4102, 4103, 4104, 4105, 4107, 4109, 4110, 4111, 4112, 4113, 4115,
-                                      4116, 4117, 4120, 4124, 4125, 4126, 4127, 4128, 4129, 4131, 4132, 4133,
-                                      4134, 4136, 4137, 4138};
+constexpr std::uint32_t kPageIds[] = {Cid::ServiceMenu,        Cid::PageConnection,  Cid::PageLanguage,
+                                      Cid::PageIdentification, Cid::PagePowerDown,   Cid::PageLayoutMain,
+                                      Cid::PageProfiles,       Cid::PageInfo,        Cid::PageFeederMode,
+                                      Cid::PageDoublePaper,    Cid::PageSeparation,  Cid::PageCalPaper,
+                                      Cid::PageShutter,        Cid::PageWhiteFader,  Cid::PageSortRun,
+                                      Cid::PageSensors,        Cid::PageTestScan,    Cid::PageTestComponent,
+                                      Cid::PageMeasurement,    Cid::PageSystemTime,  Cid::PageUserAdministration,
+                                      Cid::PagePedal,          Cid::PagePatchEvents, Cid::PageHardwareConfig,
+                                      Cid::PageScannerId,      Cid::PageInkLevel,    Cid::PageMaintenance,
+                                      Cid::PagePaperClip};
 
-constexpr std::uint32_t kServiceMenu = 4040;
 constexpr std::uint32_t kUserFilterLogOn = 0x705;
 constexpr int kUserSelectLogOn = 2;
 constexpr std::uint32_t kStickBoxFlags = 0x0F;
@@ -71,9 +85,9 @@ bool IsPageId(std::uint32_t id) { return std::find(std::begin(kPageIds), std::en
 
 }  // namespace
 
-void CSystem::OnCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags)
+void CSystem::OnCommand(std::uint32_t id, ISystemPage* page, CommandNotify how)
 {
-    (void)flags;
+    (void)how;
     if (m_stopEndPending != 0) {
         m_stopEndPending = 0;
         SendOrDrop("STOPEND");
@@ -81,7 +95,7 @@ void CSystem::OnCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags
     if (!m_scannerModel.IsAvailable(id)) {
         return;
     }
-    if (id < 4100 || id > 4199) {
+    if (id < Cid::PageRangeFirst || id > Cid::PageRangeLast) {
         const std::uint32_t state = GetCommandState(id);
         if ((state & kCommandEnabled) != kCommandEnabled) {
             return;
@@ -91,7 +105,7 @@ void CSystem::OnCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags
            RunService(id));
 }
 
-void CSystem::ExecuteKeyCommand(std::uint32_t id, ISystemPage* page, std::uint32_t flags)
+void CSystem::ExecuteKeyCommand(std::uint32_t id, ISystemPage* page, CommandNotify how)
 {
     if (m_openMenus != 0 || m_openDialogs != 0) {
         return;
@@ -103,7 +117,7 @@ void CSystem::ExecuteKeyCommand(std::uint32_t id, ISystemPage* page, std::uint32
         return;
     }
     m_eventLog.AddKeyEvent(u"", id);
-    OnCommand(id, page, flags);
+    OnCommand(id, page, how);
 }
 
 bool CSystem::RunScannerCommand(std::uint32_t id)
@@ -112,7 +126,7 @@ bool CSystem::RunScannerCommand(std::uint32_t id)
         SendOrDrop(row->text);
         return true;
     }
-    if (id == 4006) {
+    if (id == Cid::StartAgain) {
         SendOrDrop("SERROR:1");
         m_values.words.scanAllowance.fetch_add(1);
         SendOrDrop("SBUTTON:1");
@@ -130,59 +144,59 @@ bool CSystem::RunToggle(std::uint32_t id)
 {
     CProfile* profile = CurrentProfile();
     switch (id) {
-    case 4026:
-        SetDoubleFeedMode(kToggle, 1, 0);
+    case Cid::DoublePaper:
+        SetDoubleFeedMode(kToggle, ButtonRefresh::Always, PaintHold::Off);
         return true;
-    case 4210:
-        ToggleDoubleFeedOnce(kToggle, 1);
+    case Cid::DoublePaperOnce:
+        ToggleDoubleFeedOnce(kToggle, ButtonRefresh::Always);
         return true;
-    case 4220:
+    case Cid::SeparationOnce:
         m_separationOnce = m_separationOnce != 0 ? 0 : 1;
         SendOrDrop(m_separationOnce != 0 ? "WSEPA1:1" : "WSEPA1:0");
-        RefreshCommandButtons(0);
+        RefreshCommandButtons(PaintHold::Off);
         return true;
-    case 4231:
+    case Cid::PaperClipOnce:
         m_paperClipOnce = m_paperClipOnce != 0 ? 0 : 1;
         SendOrDrop(m_paperClipOnce != 0 ? "WSTAP1:1" : "WSTAP1:0");
-        RefreshCommandButtons(0);
+        RefreshCommandButtons(PaintHold::Off);
         return true;
     default:
         break;
     }
     if (profile == nullptr) {
-        return id == 4027 || id == 4230 || id == 4211 || id == 4215;
+        return id == Cid::Separation || id == Cid::PaperClip || id == Cid::Shutter || id == Cid::LengthDetection;
     }
     CProfileData& data = profile->Current();
     switch (id) {
-    case 4027:
+    case Cid::Separation:
         data.m_separation = data.m_separation == 0 ? 1 : 0;
         if (data.m_separation == 0 && m_separationOnce != 0) {
             SendOrDrop("WSEPA1:0");
             m_separationOnce = 0;
         }
-        SendSettings(1);
+        SendSettings(PushScope::ChangedOnly);
         return true;
-    case 4230:
+    case Cid::PaperClip:
         data.m_paperClip = data.m_paperClip == 0 ? 1 : 0;
         if (data.m_paperClip == 0 && m_paperClipOnce != 0) {
             SendOrDrop("WSTAP1:0");
             m_paperClipOnce = 0;
         }
-        SendSettings(1);
+        SendSettings(PushScope::ChangedOnly);
         return true;
-    case 4211: {
+    case Cid::Shutter: {
         std::int32_t& mode = data.m_shutter[ProfileBlock::Mode];
         if (mode != 0 && mode != 1) {
             return true;
         }
         mode = mode == 0 ? 1 : 0;
-        SendSettings(1);
+        SendSettings(PushScope::ChangedOnly);
         return true;
     }
-    case 4215: {
+    case Cid::LengthDetection: {
         std::int32_t& detection = data.m_dpLengthDetection;
         detection = detection == 1 ? 2 : detection == 2 ? 1 : 0;
-        SendSettings(1);
+        SendSettings(PushScope::ChangedOnly);
         return true;
     }
     default:
@@ -206,7 +220,7 @@ bool CSystem::RunPreset(std::uint32_t id)
     } else {
         ApplyPreset(data.m_feederMode, m_feederModeUndo, row->value);
     }
-    SendSettings(1);
+    SendSettings(PushScope::ChangedOnly);
     return true;
 }
 
@@ -227,12 +241,12 @@ void CSystem::ApplyPreset(std::int32_t& field, std::int32_t& undo, std::int32_t 
 
 bool CSystem::RunProfileSelect(std::uint32_t id)
 {
-    if (id >= 4030 && id <= 4037) {
-        SelectProfile(static_cast<std::int32_t>(id - 4030));
+    if (id >= Cid::Profile1 && id <= Cid::Profile8) {
+        SelectProfile(static_cast<std::int32_t>(id - Cid::Profile1));
         return true;
     }
-    if (id == 4070 || id == 4071) {
-        SelectProfile(static_cast<std::int32_t>(id - 4070 + 8));
+    if (id == Cid::UserProfile1 || id == Cid::UserProfile2) {
+        SelectProfile(static_cast<std::int32_t>(id - Cid::UserProfile1 + 8));
         return true;
     }
     return false;
@@ -243,7 +257,7 @@ bool CSystem::RunPage(std::uint32_t id, ISystemPage* page)
     if (!IsPageId(id)) {
         return false;
     }
-    const HWND parent = id == kServiceMenu ? m_mainHandle.load() : (page != nullptr ? page->PageWindow() : 0);
+    const HWND parent = id == Cid::ServiceMenu ? m_mainHandle.load() : (page != nullptr ? page->PageWindow() : 0);
     if (m_ui != nullptr) {
         // A page that cannot be made leaves nothing open.
         (void)m_ui->OpenCommandPage(id, parent);
@@ -254,25 +268,25 @@ bool CSystem::RunPage(std::uint32_t id, ISystemPage* page)
 bool CSystem::RunService(std::uint32_t id)
 {
     switch (id) {
-    case 4011:
+    case Cid::Update:
         if (m_stick.hasUpdate && m_handOver != nullptr && !m_handOver->StartUpdater(0) && m_ui != nullptr) {
             (void)m_ui->RunMessageBox(u"@MsgBox.Error.Title", u"@MsgBox.Error.StartUpdater", kMsgBoxError, {},
                                       m_mainHandle.load());
         }
         return true;
-    case 4012:
+    case Cid::CalibrateTouch:
         CalibrateTouch();
         return true;
-    case 4301:
+    case Cid::SettingsExport:
         ExportSettingsToStick();
         return true;
-    case 4302:
+    case Cid::SettingsImport:
         ImportSettingsFromStick();
         return true;
-    case 4310:
+    case Cid::LoggingExport:
         ExportEventLogToStick();
         return true;
-    case 4320:
+    case Cid::UserLogIn:
         if (m_ui != nullptr) {
             (void)m_ui->RunUserSelectPage(kUserSelectLogOn, kUserFilterLogOn, m_mainHandle.load());
         }
@@ -342,7 +356,7 @@ void CSystem::ExportEventLogToStick()
     m_eventLog.Export(updates + u"Logging\\" + suffix);
 }
 
-void CSystem::SetDoubleFeedMode(int mode, int refresh, int holdPaint)
+void CSystem::SetDoubleFeedMode(int mode, ButtonRefresh refresh, PaintHold hold)
 {
     CProfile* profile = CurrentProfile();
     if (profile == nullptr) {
@@ -358,10 +372,10 @@ void CSystem::SetDoubleFeedMode(int mode, int refresh, int holdPaint)
         SendOrDrop("WDFEED1:0");
         m_doubleFeedOnce = 0;
     }
-    SendSettings(1, refresh, holdPaint);
+    SendSettings(PushScope::ChangedOnly, refresh, hold);
 }
 
-void CSystem::ToggleDoubleFeedOnce(int mode, int refresh)
+void CSystem::ToggleDoubleFeedOnce(int mode, ButtonRefresh refresh)
 {
     const bool on = mode == 1 ? true : mode == 0 ? false : m_doubleFeedOnce == 0;
     if (on == (m_doubleFeedOnce != 0)) {
@@ -369,8 +383,8 @@ void CSystem::ToggleDoubleFeedOnce(int mode, int refresh)
     }
     SendOrDrop(on ? "WDFEED1:1" : "WDFEED1:0");
     m_doubleFeedOnce = on ? 1 : 0;
-    if (refresh != 0) {
-        RefreshCommandButtons(0);
+    if (refresh == ButtonRefresh::Always) {
+        RefreshCommandButtons(PaintHold::Off);
     }
 }
 

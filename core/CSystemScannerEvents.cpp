@@ -3,6 +3,7 @@
 
 #include "core/CSystem.h"
 
+#include "core/ContentIds.h"
 #include "core/ICommandButton.h"
 #include "core/IImageCache.h"
 #include "core/ISystemUi.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::int32_t kStopAtEnd = 214;
 constexpr std::int32_t kDoublePaperQuestion = 220;
-constexpr std::uint32_t kNoImageContentId = 4735;
 
 // Patch-event actions.
 constexpr std::int32_t kPatchDoubleFeedOn = 10;
@@ -102,13 +102,13 @@ void CSystem::OnPatchEvent()
     const CPatchEvent event = m_values.patchEvent.Read();
     switch (event.values[1]) {
     case kPatchDoubleFeedOn:
-        SetDoubleFeedMode(1, 1, 0);
+        SetDoubleFeedMode(1, ButtonRefresh::Always, PaintHold::Off);
         break;
     case kPatchDoubleFeedOff:
-        SetDoubleFeedMode(0, 1, 0);
+        SetDoubleFeedMode(0, ButtonRefresh::Always, PaintHold::Off);
         break;
     case kPatchDoubleFeedOnce:
-        ToggleDoubleFeedOnce(1, 1);
+        ToggleDoubleFeedOnce(1, ButtonRefresh::Always);
         break;
     default:
         break;
@@ -149,7 +149,7 @@ void CSystem::OnImageAvailable(int fromValue)
         if (ICommandButton* button = FindButton(static_cast<std::uint32_t>(transfer.buttonSerial))) {
             button->ClearImageWaiting();
             if (name.empty()) {
-                button->SetSymbolFromContentId(kNoImageContentId);
+                button->SetSymbolFromContentId(Cid::ImageNone);
             } else {
                 button->SetSymbolImage(name, 1);
             }

@@ -56,7 +56,7 @@ void CSystem::SetScannerIdValue(std::int32_t identifier)
         m_scannerIdCheck = -1;
     }
     m_scannerId = identifier;
-    RefreshCommandButtons(1);
+    RefreshCommandButtons(PaintHold::Hold);
 }
 
 void CSystem::SetTempScannerId(int on)
@@ -72,7 +72,7 @@ void CSystem::SetTempScannerId(int on)
         SendOrDrop(m_commandText.Text());
         m_tempIdConfirmed = false;
         m_tempIdState = 1;
-        RefreshCommandButtons(1);
+        RefreshCommandButtons(PaintHold::Hold);
         return;
     }
     // A confirmed identifier stays: an expiry already on its way must not drop it.
@@ -82,7 +82,7 @@ void CSystem::SetTempScannerId(int on)
     ArmTempIdTimer(-1);
     SendOrDrop("KILLID");
     m_tempIdState = 2;
-    RefreshCommandButtons(0);
+    RefreshCommandButtons(PaintHold::Off);
 }
 
 void CSystem::ApplyScannerId(int on)
@@ -97,5 +97,5 @@ void CSystem::ApplyScannerId(int on)
     ArmTempIdTimer(-1);
     m_tempIdConfirmed = true;
     m_scannerIdCheck = 1;
-    RefreshCommandButtons(1);
+    RefreshCommandButtons(PaintHold::Hold);
 }

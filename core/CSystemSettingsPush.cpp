@@ -40,14 +40,14 @@ bool CSystem::NotePushed(std::string_view key, bool accepted)
     return accepted;
 }
 
-void CSystem::SendSettings(int changedOnly, int refresh, int holdPaint)
+void CSystem::SendSettings(PushScope scope, ButtonRefresh refresh, PaintHold hold)
 {
     PushContext push;
-    push.notable = refresh != 0;
+    push.notable = refresh == ButtonRefresh::Always;
     const std::int32_t linkState = m_values.linkState.Read();
     CProfile* profile = CurrentProfile();
     if (linkState >= 1 && profile != nullptr) {
-        push.force = changedOnly == 0;
+        push.force = scope == PushScope::Everything;
         if (linkState == 1) {
             // The first push after the start-up exchange sends everything.
             m_values.linkState.Set(2);
@@ -68,7 +68,7 @@ void CSystem::SendSettings(int changedOnly, int refresh, int holdPaint)
         }
     }
     if (push.notable) {
-        RefreshCommandButtons(holdPaint);
+        RefreshCommandButtons(hold);
     }
 }
 
@@ -294,6 +294,6 @@ void CSystem::CountModalPage(int kind, int opened)
     }
     // The scanning lock follows the first page opened and the last one closed.
     if ((before == 0 && *counter == 1) || (before == 1 && *counter == 0)) {
-        SendSettings(1);
+        SendSettings(PushScope::ChangedOnly);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/CSystem.h"
 
+#include "core/ContentIds.h"
 #include "core/ICommandButton.h"
 #include "core/IImageCache.h"
 #include "core/IMainWindow.h"
@@ -418,7 +419,7 @@ std::int32_t CSystem::DropCountMax(std::int32_t head) const
 void CSystem::OpenInkLevelPage(HWND parent)
 {
     if (m_ui != nullptr) {
-        (void)m_ui->OpenCommandPage(4136, parent);
+        (void)m_ui->OpenCommandPage(Cid::PageInkLevel, parent);
     }
 }
 

@@ -4,6 +4,7 @@
 // function (CGdiButton implements it). Every such button is in the system's button map under
 // its registry serial while its window exists. All operations run on the user-interface thread.
 
+#include "core/CommandFlags.h"
 #include "platform/text/WideString.h"
 
 #include <cstdint>
@@ -16,19 +17,17 @@ public:
     virtual std::uint32_t ContentId() const = 0;
 
     virtual void Enable(bool enable) = 0;
-    // 0 normal, 1 check on, 2 disabled look.
-    virtual void SetCheck(int check) = 0;
-    // The check (-1 leaves it) and the offset of the shown cell in the image strip.
-    virtual void SetCheckAndImageOffset(int check, int cellOffset) = 0;
-    // The platform's show command (5 show, 0 hide).
-    virtual void Show(int command) = 0;
+    virtual void SetCheck(ButtonCheck check) = 0;
+    // The check (Leave keeps it) and the offset of the shown cell in the image strip.
+    virtual void SetCheckAndImageOffset(ButtonCheck check, int cellOffset) = 0;
+    virtual void Show(ButtonShow command) = 0;
     // The label text, and the value text of value buttons (counters, endorser texts).
     virtual void SetLabelText(WStringView text) = 0;
     virtual void SetValueText(WStringView text) = 0;
 
     // Picture buttons: the flag that the button waits for a scanned image, and its symbol.
     virtual void ClearImageWaiting() = 0;
-    // The image of a content identifier's row (4735: no image).
+    // The image of a content identifier's row (Cid::ImageNone: no image).
     virtual void SetSymbolFromContentId(std::uint32_t contentId) = 0;
     // An image of the image cache, shown as a strip of `cellCount` cells.
     virtual void SetSymbolImage(WStringView cachedName, int cellCount) = 0;

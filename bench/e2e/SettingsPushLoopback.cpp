@@ -49,7 +49,7 @@ bool StartReadyPanel(CPanelAgainstSim& panel, int pair, std::string& error)
 // One full push and "ALLDONE"; the simulator's frame of "ALLDONE", or nothing.
 std::optional<SimPanelFrame> PushAll(CPanelAgainstSim& panel, std::size_t& cursor)
 {
-    panel.System().SendSettings(0);
+    panel.System().SendSettings(PushScope::Everything);
     (void)panel.System().Send("ALLDONE");
     return panel.Sim().WaitForPanelText("ALLDONE", cursor, kGenerousMs);
 }
@@ -103,7 +103,7 @@ void BM_SettingsPushAgainstSimulator(benchmark::State& state)
     CAllDoneWatch watch(sim);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        panel.System().SendSettings(0);
+        panel.System().SendSettings(PushScope::Everything);
         (void)panel.System().Send("ALLDONE");
         const auto done = watch.Wait();
         if (!done) {

@@ -26,7 +26,7 @@ void BM_TapToWire(benchmark::State& state)
     }
     CSystem& system = panel.System();
     CScannerSim& sim = panel.Sim();
-    system.SendSettings(0);  // the first push, out of the way
+    system.SendSettings(PushScope::Everything);  // the first push, out of the way
     std::size_t cursor = sim.PanelFrameCount();
     if (!sim.WaitForPanelText("WSNAME", cursor, kGenerousMs)) {
         state.SkipWithError("the first push did not end");
@@ -37,7 +37,7 @@ void BM_TapToWire(benchmark::State& state)
     double dispatchSeconds = 0;
     for (auto _ : state) {
         const auto tap = std::chrono::steady_clock::now();
-        system.OnCommand(kStart, nullptr, 1);
+        system.OnCommand(kStart, nullptr, CommandNotify::Click);
         dispatchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tap).count();
         const std::optional<SimPanelFrame> wire = sim.WaitForPanelText("SBUTTON:1", cursor, kGenerousMs);
         if (!wire) {

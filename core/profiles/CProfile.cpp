@@ -1,5 +1,6 @@
 #include "core/profiles/CProfile.h"
 
+#include "core/ContentIds.h"
 #include "core/IWindowMessenger.h"
 #include "core/users/IUserFolders.h"
 #include "foundation/util/CFolderTable.h"
@@ -116,10 +117,10 @@ bool CProfile::ReloadIfPending()
 std::uint32_t CProfile::GetProfileContentId(std::int32_t number)
 {
     if (number >= 0 && number < 8) {
-        return static_cast<std::uint32_t>(4030 + number);
+        return Cid::Profile1 + static_cast<std::uint32_t>(number);
     }
     if (number == 8 || number == 9) {
-        return static_cast<std::uint32_t>(4062 + number);
+        return Cid::UserProfile1 + static_cast<std::uint32_t>(number - 8);
     }
     return 0;
 }

@@ -30,7 +30,7 @@ TEST_F(CommandStateTest, StateWordsOfTheTable)
     const auto user = [](T& t, CSystem&, CProfileData&) { t.LogOnNew(u"User", USER_TYPE_USER); };
     const auto service = [](T&, CSystem& s, CProfileData&) { ASSERT_EQ(s.Users().LogOnService(), LOGON_OK); };
     const auto modelB = [](T&, CSystem& s, CProfileData&) { s.ScannerModel().LoadModel(1); };
-    const auto separationOnce = [](T&, CSystem& s, CProfileData&) { s.OnCommand(4220, nullptr, 1); };
+    const auto separationOnce = [](T&, CSystem& s, CProfileData&) { s.OnCommand(4220, nullptr, CommandNotify::Click); };
     const StateRow rows[] = {
         {"unlisted id", 4100, none, 0},
         {"start", 4003, none, kCommandEnabled},
@@ -81,7 +81,7 @@ TEST_F(CommandStateTest, StateWordsOfTheTable)
         {"double paper with the separation override", 4026, separationOnce, kCommandDisabledLook},
         {"double paper once with the separation override", 4210, separationOnce, kCommandDisabledLook},
         {"double paper once, detection off", 4210, [](T&, CSystem&, CProfileData& p) { p.m_doublePaper = 0; }, kCommandDisabledLook},
-        {"double paper once, on", 4210, [](T&, CSystem& s, CProfileData&) { s.OnCommand(4210, nullptr, 1); }, kCommandCheckOn},
+        {"double paper once, on", 4210, [](T&, CSystem& s, CProfileData&) { s.OnCommand(4210, nullptr, CommandNotify::Click); }, kCommandCheckOn},
         {"separation", 4027, none, kCommandCheckOn},
         {"shutter mode 2", 4211, [](T&, CSystem&, CProfileData& p) { p.m_shutter[0] = 2; }, kCommandDisabledLook},
         {"length detection off", 4215, none, kCommandDisabledLook},
@@ -120,7 +120,7 @@ TEST_F(CommandStateTest, StateWordsOfTheTable)
         {"paper-clip display without detection, override on", 4808,
          [](T&, CSystem& s, CProfileData&) {
              s.Values().clipDetection.Set(1);
-             s.OnCommand(4231, nullptr, 1);
+             s.OnCommand(4231, nullptr, CommandNotify::Click);
              s.Values().clipDetection.Set(0);
          },
          0xE0000302u},
@@ -145,17 +145,17 @@ public:
         Note();
         m_inner.Enable(enable);
     }
-    void SetCheck(int check) override
+    void SetCheck(ButtonCheck check) override
     {
         Note();
         m_inner.SetCheck(check);
     }
-    void SetCheckAndImageOffset(int check, int offset) override
+    void SetCheckAndImageOffset(ButtonCheck check, int offset) override
     {
         Note();
         m_inner.SetCheckAndImageOffset(check, offset);
     }
-    void Show(int command) override { m_inner.Show(command); }
+    void Show(ButtonShow command) override { m_inner.Show(command); }
     void SetLabelText(WStringView text) override { m_inner.SetLabelText(text); }
     void SetValueText(WStringView text) override { m_inner.SetValueText(text); }
     void ClearImageWaiting() override {}
@@ -193,7 +193,7 @@ TEST_F(CommandStateTest, RefreshAppliesStatesTextsAndKeepsThePaintHoldBalanced)
     ASSERT_TRUE(System().Users().AddUser(u"User", u"pw", USER_TYPE_USER));
     ASSERT_EQ(System().Users().LogOn(u"User", u"pw"), LOGON_OK);
 
-    System().RefreshCommandButtons(1);
+    System().RefreshCommandButtons(PaintHold::Hold);
     EXPECT_EQ(System().PaintHoldCount(), 0);
     EXPECT_EQ(watched.m_lowestHold, 1);
     EXPECT_EQ(login.m_show, 5);
@@ -211,9 +211,9 @@ TEST_F(CommandStateTest, RefreshAppliesStatesTextsAndKeepsThePaintHoldBalanced)
     EXPECT_EQ(watched.m_inner.m_check, 1);
 
     watched.m_lowestHold = 1000;
-    System().RefreshCommandButtonsById(0, 4027);
+    System().RefreshCommandButtonsById(PaintHold::Off, 4027);
     EXPECT_EQ(watched.m_lowestHold, 0);
-    System().RefreshCommandButtonHeld(login, 1);
+    System().RefreshCommandButtonHeld(login, PaintHold::Hold);
     EXPECT_EQ(System().PaintHoldCount(), 0);
     for (std::uint32_t serial = 0; serial < std::size(buttons); ++serial) {
         System().UnregisterButton(serial + 1);

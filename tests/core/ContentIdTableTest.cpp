@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/CScannerModel.h"
+#include "core/ContentIds.h"
 #include "core/profiles/CScreenLayout.h"
 
 namespace {
@@ -34,6 +35,57 @@ TEST(ContentIdTable, FindsBoundsAndMissesGaps)
     for (std::uint32_t missing : {0u, 2002u, 2007u, 2533u, 4000u, 4039u, 4057u, 4058u, 4059u, 4106u, 4809u}) {
         EXPECT_EQ(FindContentId(missing), nullptr) << missing;
     }
+}
+
+// A name stands for the row whose image says the same thing (a name bound to the wrong number
+// would show here).
+TEST(ContentIds, NamesMatchTheirRows)
+{
+    const struct {
+        std::uint32_t id;
+        const char16_t* image;
+    } kCases[] = {
+        {Cid::MenuCancel, u"MenuBtn_Cancel.vod"},
+        {Cid::MenuInkReplaced, u"MenuBtn_InkReplaced.vod"},
+        {Cid::MenuUserLogInOut, u"MenuBtn_UserLogInOut.vod"},
+        {Cid::MenuWait, u"CidBtn_Wait"},
+        {Cid::ErrorPagePrev, u"ErrPageBtn_Prev.vod"},
+        {Cid::ErrorPageNext, u"ErrPageBtn_Next.vod"},
+        {Cid::Start, u"CidBtn_Start"},
+        {Cid::Abort, u"CidBtn_Abort"},
+        {Cid::FeederMode1, u"CidBtn_FeederMode1"},
+        {Cid::FeederMode500, u"CidBtn_FeederMode500"},
+        {Cid::FeederMode750, u"CidBtn_FeederMode750"},
+        {Cid::FeederDown, u"CidBtn_FeederDown"},
+        {Cid::Profile1, u"CidBtn_Profile1"},
+        {Cid::Profile8, u"CidBtn_Profile8"},
+        {Cid::UserProfile2, u"CidBtn_UProfile2"},
+        {Cid::ServiceMenu, u"CidBtn_Service1"},
+        {Cid::Speed10, u"CidBtn_Speed010"},
+        {Cid::Speed90, u"CidBtn_Speed090"},
+        {Cid::Speed200, u"CidBtn_Speed200"},
+        {Cid::Speed110, u"CidBtn_Speed110"},
+        {Cid::Func4, u"CidBtn_Func4"},
+        {Cid::PageConnection, u"CidBtn_Connection"},
+        {Cid::PageCalPaper, u"CidBtn_CalPaper"},
+        {Cid::PageInkLevel, u"CidBtn_InkLevel"},
+        {Cid::PagePaperClip, u"CidBtn_FeederPC"},
+        {Cid::SortRun, u"CidBtn_SortRun"},
+        {Cid::DoublePaperCancel, u"CidBtn_FeederDP_Cancel"},
+        {Cid::PaperClipOnce, u"CidBtn_FeederPC1"},
+        {Cid::LoggingExport, u"CidBtn_LoggingExport"},
+        {Cid::EmptyScanner, u"CidBtn_EmptyScanner"},
+        {Cid::Endorser12, u"CidBtn_Endorser12"},
+        {Cid::ImageNone, u"PicBtn_Cancel"},
+        {Cid::StateSeparation, u"StateBtn_FeederSep.vod"},
+        {Cid::StatePaperClip, u"StateBtn_FeederPC.vod"},
+    };
+    for (const auto& c : kCases) {
+        const ContentIdInfo* row = FindContentId(c.id);
+        ASSERT_NE(row, nullptr) << c.id;
+        EXPECT_EQ(std::u16string_view(row->image), std::u16string_view(c.image)) << c.id;
+    }
+    EXPECT_EQ(FindContentId(Cid::ErrorAcknowledge), nullptr);  // handled, but has no row
 }
 
 TEST(ContentIdTable, RowsCarryTheirPresentation)

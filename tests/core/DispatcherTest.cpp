@@ -21,10 +21,10 @@ protected:
     {
         Start();
         MakeReady();
-        System().SendSettings(1);
+        System().SendSettings(PushScope::ChangedOnly);
         (void)TakeLines();
     }
-    void Command(std::uint32_t id) { System().OnCommand(id, nullptr, 1); }
+    void Command(std::uint32_t id) { System().OnCommand(id, nullptr, CommandNotify::Click); }
     std::vector<std::string> KeyEvents()
     {
         std::vector<std::string> events;
@@ -106,7 +106,7 @@ TEST_F(DispatcherTest, PresetsWithOneLevelUndo)
         System().SystemData().Record().noPresetUndo = row.noUndo;
         std::int32_t& field = row.speed ? Profile().m_speed : Profile().m_feederMode;
         field = row.start;
-        System().SendSettings(1);
+        System().SendSettings(PushScope::ChangedOnly);
         (void)TakeLines();
         std::vector<std::int32_t> after;
         for (std::size_t i = 0; i < row.after.size(); ++i) {
@@ -233,23 +233,23 @@ TEST_F(DispatcherTest, FunctionKeys)
     System().SetStateShown(2);
     System().UpdateStateMask();
     // Start is not allowed while scanning; Pause is.
-    System().ExecuteKeyCommand(4003, nullptr, 0);
-    System().ExecuteKeyCommand(4004, nullptr, 0);
+    System().ExecuteKeyCommand(4003, nullptr, CommandNotify::Other);
+    System().ExecuteKeyCommand(4004, nullptr, CommandNotify::Other);
     EXPECT_EQ(TakeLines(), Lines{"SBUTTON:2"});
     // Nothing while a menu or a dialog is open.
     System().CountModalPage(kModalMenu, 1);
     (void)TakeLines();
-    System().ExecuteKeyCommand(4004, nullptr, 0);
+    System().ExecuteKeyCommand(4004, nullptr, CommandNotify::Other);
     System().CountModalPage(kModalMenu, 0);
     System().CountModalPage(kModalDialog, 1);
-    System().ExecuteKeyCommand(4004, nullptr, 0);
+    System().ExecuteKeyCommand(4004, nullptr, CommandNotify::Other);
     System().CountModalPage(kModalDialog, 0);
     (void)TakeLines();
     // A stored model-A preset runs as the model-B function it shows as.
     System().ScannerModel().LoadModel(1);
     System().SetStateShown(1);
     System().UpdateStateMask();
-    System().ExecuteKeyCommand(4052, nullptr, 0);
+    System().ExecuteKeyCommand(4052, nullptr, CommandNotify::Other);
     EXPECT_EQ(Profile().m_speed, 160);
     EXPECT_EQ(TakeLines(), (Lines{"WDELAY:5000", "WDELAY2:5000", "WDPM:160"}));
     // One event 31 for each key that ran.
@@ -263,21 +263,21 @@ TEST_F(DispatcherTest, PagesMenusAndTheLogOnPage)
 {
     Start();
     const CTestPage page(0x5151);
-    System().OnCommand(4116, const_cast<CTestPage*>(&page), 1);
-    System().OnCommand(4120, nullptr, 1);
-    System().OnCommand(4040, nullptr, 1);  // the service menu needs the service account
-    System().OnCommand(4320, nullptr, 1);
+    System().OnCommand(4116, const_cast<CTestPage*>(&page), CommandNotify::Click);
+    System().OnCommand(4120, nullptr, CommandNotify::Click);
+    System().OnCommand(4040, nullptr, CommandNotify::Click);  // the service menu needs the service account
+    System().OnCommand(4320, nullptr, CommandNotify::Click);
     EXPECT_EQ(m_ui.m_calls, (std::vector<std::string>{"OpenCommandPage 4116 20817", "OpenCommandPage 4120 0",
                                                       "RunUserSelectPage 2 1797 19777"}));
     m_ui.m_calls.clear();
     ASSERT_EQ(System().Users().LogOnService(), LOGON_OK);
-    System().OnCommand(4040, nullptr, 1);
+    System().OnCommand(4040, nullptr, CommandNotify::Click);
     EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{"OpenCommandPage 4040 19777"});
     // Page identifiers ignore the command state: 4115 is disabled on model B, and opens.
     m_ui.m_calls.clear();
     System().ScannerModel().LoadModel(1);
     EXPECT_EQ(System().GetCommandState(4115), kCommandDisabled);
-    System().OnCommand(4115, nullptr, 1);
+    System().OnCommand(4115, nullptr, CommandNotify::Click);
     EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{"OpenCommandPage 4115 0"});
 }
 

@@ -94,7 +94,7 @@ TEST_F(ScannerEventsTest, PatchEventsSwitchDoublePaperDetection)
     Start();
     MakeReady();
     Profile().m_doublePaper = 0;
-    System().SendSettings(1);
+    System().SendSettings(PushScope::ChangedOnly);
     (void)TakeLines();
     const struct {
         std::int32_t action;

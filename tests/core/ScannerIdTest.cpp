@@ -134,7 +134,7 @@ TEST_F(ScannerIdTest, CommandStateNeverWaitsForTheCheck)
     // Unchecked: one "CHECKID" goes out and the button is disabled until the answer.
     EXPECT_EQ(System().GetCommandState(2027), kCommandDisabled);
     EXPECT_EQ(System().GetCommandState(2027), kCommandDisabled);
-    System().RefreshCommandButtons(0);
+    System().RefreshCommandButtons(PaintHold::Off);
     EXPECT_EQ(TakeLines(), Lines{"CHECKID"});
     EXPECT_FALSE(confirm.m_enabled);
     // The answer reaches the main window as 510; its handler refreshes the buttons.
@@ -153,10 +153,10 @@ TEST_F(ScannerIdTest, CommandStateNeverWaitsForTheCheck)
     EXPECT_EQ(TakeLines(), Lines{"CHECKID"});
     EXPECT_FALSE(confirm.m_enabled);
     // An answer that never comes does not block a later check for ever.
-    System().RefreshCommandButtons(0);
+    System().RefreshCommandButtons(PaintHold::Off);
     EXPECT_EQ(TakeLines(), Lines{});
     m_clock.Advance(10001);
-    System().RefreshCommandButtons(0);
+    System().RefreshCommandButtons(PaintHold::Off);
     EXPECT_EQ(TakeLines(), Lines{"CHECKID"});
     System().UnregisterButton(1);
 }
@@ -180,7 +180,7 @@ TEST_F(ScannerIdTest, ANegativeCheckAnswerIsNotAskedAgainAtOnce)
     EXPECT_FALSE(confirm.m_enabled);
     // After the guard time one more check goes out.
     m_clock.Advance(10001);
-    System().RefreshCommandButtons(0);
+    System().RefreshCommandButtons(PaintHold::Off);
     EXPECT_EQ(TakeLines(), Lines{"CHECKID"});
     Silent();
     System().UnregisterButton(1);

@@ -24,12 +24,12 @@ protected:
     // The first push (everything), then nothing remembered of it.
     void PushEverything()
     {
-        System().SendSettings(1);
+        System().SendSettings(PushScope::ChangedOnly);
         (void)TakeLines();
     }
     Lines Push()
     {
-        System().SendSettings(1);
+        System().SendSettings(PushScope::ChangedOnly);
         return TakeLines();
     }
 };
@@ -51,7 +51,7 @@ TEST_P(SettingsPushGoldenTest, FirstPushAfterTheExchangeSendsTheGoldenTranscript
     EXPECT_EQ(System().Values().linkState.Read(), 2);
     // Nothing changed: the next push sends nothing; "SENDALL" sends it all again.
     EXPECT_EQ(Push(), Lines{});
-    System().SendSettings(0);
+    System().SendSettings(PushScope::Everything);
     EXPECT_EQ(TakeLines(), ReadFixtureLines(row.fixture));
 }
 
@@ -69,10 +69,10 @@ TEST_F(SettingsPushTest, LinkStateZeroSendsNothingAndRefreshesOnlyWhenAsked)
     CRecordingButton button(4027);
     System().RegisterButton(1, &button);
     button.m_check = 7;
-    System().SendSettings(0);
+    System().SendSettings(PushScope::Everything);
     EXPECT_EQ(TakeLines(), Lines{});
     EXPECT_EQ(button.m_check, 7);
-    System().SendSettings(1, 1);
+    System().SendSettings(PushScope::ChangedOnly, ButtonRefresh::Always);
     EXPECT_EQ(TakeLines(), Lines{});
     EXPECT_EQ(button.m_check, 1);  // separation is on
     EXPECT_EQ(System().Values().linkState.Read(), 0);
@@ -268,7 +268,7 @@ TEST_F(SettingsPushTest, ALineTheFullRingRefusedIsSentByTheNextPush)
 {
     StartReady();
     m_sender.SetRefusing(true);
-    System().SendSettings(1);
+    System().SendSettings(PushScope::ChangedOnly);
     EXPECT_EQ(System().Values().linkState.Read(), 2);
     m_sender.SetRefusing(false);
     // Every line of the first push went nowhere: the next push sends them all, zeros included.

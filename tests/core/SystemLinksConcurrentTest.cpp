@@ -141,7 +141,7 @@ TEST(SystemLinksConcurrent, StartAndStopWithBothLinksOnLoopbackWhileTheScannerRe
         EXPECT_TRUE(scanner.WaitFor(round == 0 ? "\nrprof:0,5\r" : "\nrprof:0,8\r"));
 
         // Model A queues on the serial link: the push goes out there.
-        system->SendSettings(1);
+        system->SendSettings(PushScope::ChangedOnly);
         const std::optional<std::string> first = serial.ReceiveFrame();
         ASSERT_TRUE(first.has_value());
         EXPECT_EQ(*first, "\nWMODUS:5\r");

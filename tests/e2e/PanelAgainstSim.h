@@ -221,7 +221,7 @@ private:
             (void)v.startupExchangeEnd.Read();
             if (v.linkState.Read() == 0) {
                 v.linkState.Set(1);
-                m_system.RefreshCommandButtons(0);
+                m_system.RefreshCommandButtons(PaintHold::Off);
             }
             break;
         case CmdId::ImageGuard:
@@ -292,7 +292,7 @@ private:
     void OnSendAll()
     {
         m_system.ScheduleLifeCountPoll(300000);
-        m_system.SendSettings(0);
+        m_system.SendSettings(PushScope::Everything);
         const CConfigFile& backup = m_system.DataBackup();
         (void)m_system.Send("SLIFECNT:" + std::to_string(backup.GetIntValue(u"PowerOnTime")) + "," +
                             std::to_string(backup.GetIntValue(u"PowerOnScan")));

@@ -176,15 +176,15 @@ public:
     explicit CRecordingButton(std::uint32_t id) : m_id(id) {}
     std::uint32_t ContentId() const override { return m_id; }
     void Enable(bool enable) override { m_enabled = enable; }
-    void SetCheck(int check) override { m_check = check; }
-    void SetCheckAndImageOffset(int check, int cellOffset) override
+    void SetCheck(ButtonCheck check) override { m_check = static_cast<int>(check); }
+    void SetCheckAndImageOffset(ButtonCheck check, int cellOffset) override
     {
-        if (check != -1) {
-            m_check = check;
+        if (check != ButtonCheck::Leave) {
+            m_check = static_cast<int>(check);
         }
         m_cellOffset = cellOffset;
     }
-    void Show(int command) override { m_show = command; }
+    void Show(ButtonShow command) override { m_show = static_cast<int>(command); }
     void SetLabelText(WStringView text) override { m_label = WString(text); }
     void SetValueText(WStringView text) override { m_value = WString(text); }
     void ClearImageWaiting() override { m_waiting = false; }
