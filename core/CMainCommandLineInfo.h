@@ -3,23 +3,17 @@
 // The main program's command line: "-pid:%d -reboot:%u" when the Updater restarts the program
 // after a restart script. A non-zero reboot value tells the program that it was restarted.
 
-#include <cstdint>
-#include <span>
-
+#include "foundation/util/CCommandLineInfo.h"
 #include "platform/text/WideString.h"
 
-class CMainCommandLineInfo {
+#include <cstdint>
+
+class CMainCommandLineInfo : public CCommandLineInfo {
 public:
-    virtual ~CMainCommandLineInfo() = default;
-
-    // The framework's part: every argument in turn, a leading "-" or "/" marking a switch, which
-    // is handed to ParseParam without that character.
-    void ParseArguments(std::span<const WString> arguments);
-
     // One argument. Non-switches are ignored. A switch beginning with "pid:" (letter case
     // counts) reads the unsigned decimal number behind it into the process id, one beginning with
     // "reboot:" into the reboot flags; a switch without digits there leaves the value as it is.
-    virtual void ParseParam(WStringView parameter, bool isSwitch, bool isLast);
+    void ParseParam(WStringView parameter, bool isSwitch, bool isLast) override;
 
     std::uint32_t GetProcessId() const { return m_processId; }
     std::uint32_t GetRebootFlags() const { return m_rebootFlags; }

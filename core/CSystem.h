@@ -39,6 +39,7 @@
 #include "foundation/link/CScanLink.h"
 #include "foundation/link/ILinkEventLog.h"
 #include "foundation/link/ILinkMode.h"
+#include "foundation/link/ScannerAddress.h"
 #include "foundation/runtime/COneShotTimer.h"
 #include "foundation/runtime/CEventLog.h"
 #include "foundation/runtime/CSettingsExportThread.h"
@@ -68,13 +69,8 @@ class ISystemPage;
 class ISystemUi;
 class IUpdaterHandOver;
 
-// The scanner address of this build when "Development.cfg" names none: on the panel's own host,
-// so a panel started without the file never sends to another machine.
-inline constexpr std::string_view kDefaultScannerAddress = "127.0.0.2";
 inline constexpr std::uint16_t kScannerUdpPort = 5100;
 inline constexpr std::uint32_t kScannerSerialPort = 1;
-// The UDP peer address field holds at most this many characters.
-inline constexpr std::size_t kPeerAddressMaxLength = 19;
 
 inline constexpr std::int32_t kDefaultDropCountMax = 80000000;
 inline constexpr std::uint32_t kLifeCountPollInterval = 1800000;
@@ -110,9 +106,6 @@ inline constexpr int kModalDialog = 2;
 
 // Assigns `text` to `target` and returns 1 when they differ; else 0 and the target is left.
 int SetTextIfChanged(WString& target, WStringView text);
-
-// How the host name of "Development.cfg" is looked up (tests give their own).
-using HostResolver = std::optional<platform::Ipv4Address> (*)(std::string_view name);
 
 struct CSystemSetup {
     const platform::IClock* clock = nullptr;  // null: the process clock

@@ -154,24 +154,7 @@ void CSystem::ReadDevelopmentConfig()
     if (!config.Load(Folder::Parent, u"Development.cfg")) {
         return;
     }
-    WString ip;
-    if (config.GetText(u"UdpHostIp", ip) && !ip.empty()) {
-        const std::string text = platform::WideToCp1252(ip);
-        if (text.size() <= kPeerAddressMaxLength && platform::ParseIpv4(text)) {
-            m_peerAddress = text;
-        } else {
-            m_pendingNotes.push_back(u"Development.cfg: UdpHostIp \"" + ip +
-                                     u"\" is no dotted IPv4 address; the scanner address stays " +
-                                     platform::Cp1252ToWide(m_peerAddress));
-        }
-    }
-    WString name;
-    if (config.GetText(u"UdpHostName", name) && !name.empty()) {
-        const HostResolver resolve = m_setup.resolveHost != nullptr ? m_setup.resolveHost : &platform::ResolveHostIpv4;
-        if (const std::optional<platform::Ipv4Address> address = resolve(platform::WideToUtf8(name))) {
-            m_peerAddress = platform::FormatIpv4(*address);
-        }
-    }
+    ApplyScannerHostConfig(config, m_peerAddress, m_setup.resolveHost, m_pendingNotes);
 }
 
 void CSystem::ReadVersionText()

@@ -81,12 +81,15 @@ bool CConfigFile::Save(const WString& path)
 {
     if (!path.empty())
         m_path = path;
+    m_lastSaveError = 0;
     if (!m_changed)
         return true;
     CTextFile file(m_flavor);
     file.Insert(BuildText());
-    if (!file.Save(m_path, TextEncoding::Utf16Le, true))
+    if (!file.Save(m_path, TextEncoding::Utf16Le, true)) {
+        m_lastSaveError = file.LastError();
         return false;
+    }
     m_changed = false;
     return true;
 }

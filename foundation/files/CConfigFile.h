@@ -84,6 +84,8 @@ public:
     bool RemoveKey(WStringView key);
 
     bool IsChanged() const { return m_changed; }
+    // The platform's error code of the last failed Save; 0 after a good one.
+    std::uint32_t LastSaveError() const { return m_lastSaveError; }
     const WString& Path() const { return m_path; }
     const std::vector<CKeyPair>& Pairs() const { return m_pairs; }
 
@@ -100,6 +102,7 @@ private:
 
     ProgramFlavor m_flavor;
     bool m_changed = false;
+    std::uint32_t m_lastSaveError = 0;
     WString m_path;
     std::vector<CKeyPair> m_pairs;
 };
