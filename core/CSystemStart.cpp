@@ -43,7 +43,7 @@ LinkOptions MakeLinkOptions(IBusyIndicator* busy, ILinkEventLog* log, const plat
     options.busy = busy;
     options.log = log;
     options.clock = clock;
-    options.handlerContext = host;
+    options.handlerHost = host;
     return options;
 }
 

@@ -67,9 +67,14 @@ private:
     std::thread m_thread;
 };
 
+// The benchmark's handler host: the event that the answer sets.
+struct Answered final : ILinkHandlerHost {
+    platform::CEvent event{platform::EventReset::Auto};
+};
+
 HandlerResult OnPing(const ScanCall& call)
 {
-    static_cast<platform::CEvent*>(call.context)->Set();
+    HandlerHostAs<Answered>(call.host)->event.Set();
     return HandlerResult::Success();
 }
 
@@ -81,10 +86,10 @@ const ScanCommandTable kTable{kRows, NameMatch::Exact};
 void BM_LinkRoundTrip(benchmark::State& state)
 {
     EchoPeer peer;
-    platform::CEvent answered(platform::EventReset::Auto);
+    Answered answered;
     LinkOptions options;
     options.table = &kTable;
-    options.handlerContext = &answered;
+    options.handlerHost = &answered;
     CUdpLink link(options);
     ::setenv("BRINDLEWICK_UDP_BIND", kPanel, 1);
     const bool opened = link.Open(kScanner, kPort);
@@ -94,7 +99,7 @@ void BM_LinkRoundTrip(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (!link.Queue("PING") || answered.Wait(1000) != platform::WaitStatus::Signalled) {
+        if (!link.Queue("PING") || answered.event.Wait(1000) != platform::WaitStatus::Signalled) {
             state.SkipWithError("no answer");
             break;
         }

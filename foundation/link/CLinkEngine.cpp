@@ -68,7 +68,7 @@ void CLinkEngine::Service()
         const ScanCommand* row = m_inFlight.Row();
         if (row != nullptr && row->errorCallback != nullptr) {
             row->errorCallback(ScanFailure{ScanErrorKind::Timeout, nullptr, m_inFlight.PrintableText(),
-                                           m_options.log, m_options.handlerContext});
+                                           m_options.log, m_options.handlerHost});
         }
     }
     // Requests that end at once (never answered, or not in the table) make way for the next.
@@ -119,7 +119,7 @@ void CLinkEngine::DispatchRequest()
     }
     m_answer.fill('\0');
     const std::span<char> text(m_answer.data() + 1, AnswerTextCapacity);
-    const HandlerResult result = row->requestHandler(ScanCall{m_message, text, m_options.handlerContext});
+    const HandlerResult result = row->requestHandler(ScanCall{m_message, text, m_options.handlerHost});
     if ((row->flags & kScanNeverAnswered) != 0) {
         return;
     }
@@ -138,7 +138,7 @@ void CLinkEngine::DispatchAnswer()
         if (m_message.KindsEqual(row->answerSignature)) {
             m_answer.fill('\0');
             const std::span<char> buffer(m_answer.data(), m_answer.size());
-            const HandlerResult result = row->answerHandler(ScanCall{m_message, buffer, m_options.handlerContext});
+            const HandlerResult result = row->answerHandler(ScanCall{m_message, buffer, m_options.handlerHost});
             if (result.HasText()) {
                 // A follow-up goes out on this link, whatever the link mode; a full ring ends
                 // the chain.
@@ -146,7 +146,7 @@ void CLinkEngine::DispatchAnswer()
             }
         } else if (row->errorCallback != nullptr) {
             row->errorCallback(ScanFailure{ScanErrorKind::AnswerMismatch, &m_message, InFlightText(),
-                                           m_options.log, m_options.handlerContext});
+                                           m_options.log, m_options.handlerHost});
         }
     }
     (void)m_inFlight.MatchAnswer(name, m_options.busy);

@@ -34,7 +34,7 @@ struct LinkOptions {
     IBusyIndicator* busy = nullptr;           // null: requests show no busy indicator
     ILinkEventLog* log = nullptr;             // null: time-outs are not logged
     const platform::IClock* clock = nullptr;  // null: the process clock
-    void* handlerContext = nullptr;           // handed to every handler and error callback
+    ILinkHandlerHost* handlerHost = nullptr;  // handed to every handler and error callback
 };
 
 class CLinkEngine {

@@ -3,13 +3,14 @@
 // What the handlers of the command table reach of the system: the answer values, the main
 // window, the timers, the event log, the scanner model, the settings workers, the image cache
 // and the screen. The central system object implements it and hands itself to both links as
-// their handler context (LinkOptions::handlerContext); a link without a host answers every
+// their handler host (LinkOptions::handlerHost); a link without a host answers every
 // request of the scanner that has a handler with 599 and ignores answers.
 //
 // Every operation is called on a link thread, both link threads may call at the same time, and
 // none may wait for the user-interface thread.
 
 #include "foundation/link/AnswerValues.h"
+#include "foundation/link/ILinkHandlerHost.h"
 #include "platform/text/WideString.h"
 #include "platform/ui/WindowTypes.h"
 
@@ -42,9 +43,9 @@ struct ScreenBlit {
     bool operator==(const ScreenBlit&) const = default;
 };
 
-class IScanHost {
+class IScanHost : public ILinkHandlerHost {
 public:
-    virtual ~IScanHost() = default;
+    ~IScanHost() override = default;
 
     virtual AnswerValues& Values() = 0;
 

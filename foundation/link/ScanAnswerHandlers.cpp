@@ -117,7 +117,7 @@ std::array<std::int32_t, N> Fields(const ScanCall& call, const std::array<std::s
 template <class Store>
 void FailWith(const ScanFailure& failure, Store store)
 {
-    if (IScanHost* host = HostOf(failure.context)) {
+    if (IScanHost* host = HostOf(failure.host)) {
         store(host->Values());
     }
     DefaultScanErrorCallback(failure);
@@ -126,7 +126,7 @@ void FailWith(const ScanFailure& failure, Store store)
 template <class Entry>
 void CloseOnError(const ScanFailure& failure, const Listing<Entry>& listing)
 {
-    if (IScanHost* host = HostOf(failure.context)) {
+    if (IScanHost* host = HostOf(failure.host)) {
         CloseListing(*host, listing);
     }
 }
@@ -356,7 +356,7 @@ void OnWCalRmError(const ScanFailure& failure)
 void OnRStaInfError(const ScanFailure& failure)
 {
     // The start-up exchange has ended without this answer; nothing is logged for this request.
-    if (IScanHost* host = HostOf(failure.context)) {
+    if (IScanHost* host = HostOf(failure.host)) {
         host->Values().startupExchangeEnd.Set(-1);
     }
 }

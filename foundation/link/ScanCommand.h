@@ -6,6 +6,7 @@
 // in byte order too, so both lookups are binary searches. The main program looks names up
 // exactly (case-sensitive); the Updater's table is looked up without regard to case.
 
+#include "foundation/link/ILinkHandlerHost.h"
 #include "foundation/link/ScanResult.h"
 
 #include <cstddef>
@@ -25,7 +26,7 @@ class ILinkEventLog;
 struct ScanCall {
     const CScanMessage& message;
     std::span<char> buffer;
-    void* context;  // the link's handler context (LinkOptions::handlerContext)
+    ILinkHandlerHost* host;  // the link's handler host (LinkOptions::handlerHost), or null
 };
 
 enum class ScanErrorKind : std::int32_t {
@@ -39,7 +40,7 @@ struct ScanFailure {
     const CScanMessage* message;  // the parsed answer for AnswerMismatch, else null
     std::string_view requestText; // the printable text of the request in flight ("" if none)
     ILinkEventLog* log;           // where event 70 goes; null when the link logs nothing
-    void* context;
+    ILinkHandlerHost* host;
 };
 
 using ScanRequestHandler = HandlerResult (*)(const ScanCall& call);

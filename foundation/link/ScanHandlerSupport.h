@@ -12,13 +12,13 @@
 
 namespace scanhandlers {
 
-inline IScanHost* HostOf(void* context) { return static_cast<IScanHost*>(context); }
+inline IScanHost* HostOf(ILinkHandlerHost* host) { return HandlerHostAs<IScanHost>(host); }
 
 // Runs a request handler with its host; without one the request is refused as unavailable.
 template <class Handler>
 HandlerResult WithHost(const ScanCall& call, Handler handler)
 {
-    IScanHost* host = HostOf(call.context);
+    IScanHost* host = HostOf(call.host);
     return host != nullptr ? handler(*host, call) : HandlerResult::Refuse(AnswerCode::Unavailable);
 }
 
@@ -26,7 +26,7 @@ HandlerResult WithHost(const ScanCall& call, Handler handler)
 template <class Handler>
 HandlerResult AnswerWithHost(const ScanCall& call, Handler handler)
 {
-    IScanHost* host = HostOf(call.context);
+    IScanHost* host = HostOf(call.host);
     return host != nullptr ? handler(*host, call) : HandlerResult::Success();
 }
 

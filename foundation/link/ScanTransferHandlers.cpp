@@ -109,7 +109,7 @@ void FailImageTransfer(IScanHost& host)
 
 void OnImageRequestError(const ScanFailure& failure)
 {
-    if (IScanHost* host = HostOf(failure.context)) {
+    if (IScanHost* host = HostOf(failure.host)) {
         FailImageTransfer(*host);
     }
     // Event 70 on a time-out, as the default does.

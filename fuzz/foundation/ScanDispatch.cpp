@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LinkOptions options;
     options.log = &log;
     options.clock = &g_clock;
-    options.handlerContext = static_cast<IScanHost*>(&host);
+    options.handlerHost = static_cast<IScanHost*>(&host);
     CLinkEngine engine(options, transport);
     engine.Begin();
     std::size_t start = 1;

@@ -1,7 +1,6 @@
 #include "platform/ui/CButton.h"
 
 #include "platform/gdi/CDC.h"
-#include "platform/ui/ControlFont.h"
 #include "platform/ui/WindowApi.h"
 
 namespace platform {
@@ -12,14 +11,15 @@ bool CButton::Create(WStringView text, DWORD style, const RECT& rect, HWND paren
                     parent, id);
 }
 
+void CButton::OnEnabled(bool enabled)
+{
+    if (!enabled)
+        m_pushed = false;
+}
+
 bool CButton::IsOwnerDraw() const
 {
     return (GetWindowStyle(GetSafeHwnd()) & BS_TYPEMASK) == BS_OWNERDRAW;
-}
-
-void CButton::SetFont(CFont* font, bool redraw)
-{
-    SendMessage(GetSafeHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw ? 1 : 0);
 }
 
 void CButton::SetPushed(bool pushed)
@@ -79,7 +79,7 @@ void CButton::PaintPlain(CDC& dc)
     }
     if (!IsWindowEnabled(hwnd))
         dc.SetTextColor(RGB(128, 128, 128));
-    CFont* font = m_font != nullptr ? m_font : GetDefaultGuiFont();
+    CFont* font = DrawingFont();
     if (font != nullptr) {
         dc.SelectFont(font);
         dc.DrawText(GetWindowText(hwnd), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -119,11 +119,6 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         SetPushed(false);
         return 0;
-    case WM_ENABLE:
-        if (wParam == 0)
-            m_pushed = false;
-        InvalidateRect(hwnd, nullptr, false);
-        return 0;
     case WM_ERASEBKGND:
         return 1;  // the paint covers the whole button
     case WM_PAINT: {
@@ -143,20 +138,8 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETSTATE:
         SetPushed(wParam != 0);
         return 0;
-    case WM_SETFONT:
-        m_font = reinterpret_cast<CFont*>(wParam);
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, false);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(m_font);
-    case WM_SETTEXT: {
-        const LRESULT result = DefWindowProc(message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, false);
-        return result;
-    }
     default:
-        return DefWindowProc(message, wParam, lParam);
+        return CControl::WindowProc(message, wParam, lParam);
     }
 }
 

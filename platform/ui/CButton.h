@@ -14,22 +14,19 @@
 // A disabled button takes no touches (they go to its parent).
 
 #include "platform/gdi/GdiTypes.h"
-#include "platform/ui/CWindow.h"
+#include "platform/ui/CControl.h"
 #include "platform/ui/WindowStructs.h"
 
 namespace platform {
 
 class CDC;
-class CFont;
 
-class CButton : public CWindow {
+class CButton : public CControl {
 public:
     // `style`: BS_* and WS_* bits; WS_CHILD is always added. `rect` in the parent's client area.
     [[nodiscard]] bool Create(WStringView text, DWORD style, const RECT& rect, HWND parent, UINT id);
 
     bool IsPushed() const { return m_pushed; }
-    void SetFont(CFont* font, bool redraw = true);
-    CFont* GetFont() const { return m_font; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The owner-draw request; sends WM_DRAWITEM to the parent unless a derived class draws.
@@ -38,13 +35,13 @@ public:
 protected:
     bool IsOwnerDraw() const;
     void SetPushed(bool pushed);
+    void OnEnabled(bool enabled) override;
 
 private:
     void Draw(CDC& dc, UINT action);
     void PaintPlain(CDC& dc);
 
     bool m_pushed = false;
-    CFont* m_font = nullptr;
 };
 
 }  // namespace platform

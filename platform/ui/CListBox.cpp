@@ -2,7 +2,6 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
-#include "platform/ui/ControlFont.h"
 #include "platform/ui/WindowApi.h"
 
 #include <algorithm>
@@ -38,7 +37,7 @@ bool CListBox::Create(DWORD style, const RECT& rect, HWND parent, UINT id)
 
 int CListBox::RowHeight() const
 {
-    const CFont* font = m_font != nullptr ? m_font : GetDefaultGuiFont();
+    const CFont* font = DrawingFont();
     return font != nullptr ? std::max<LONG>(1, font->Metrics().tmHeight + 2) : 16;
 }
 
@@ -167,10 +166,7 @@ int CListBox::SetTopIndex(int index)
     return 0;
 }
 
-void CListBox::SetFont(CFont* font, bool redraw)
-{
-    SendMessage(GetSafeHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw ? 1 : 0);
-}
+void CListBox::OnFontChanged() { m_top = std::clamp(m_top, 0, MaxTop()); }
 
 void CListBox::Notify(UINT code)
 {
@@ -226,7 +222,7 @@ void CListBox::Paint(CDC& dc)
     const COLORREF text = dc.GetTextColor();
     const bool scrollBar = HasScrollBar();
     const LONG right = scrollBar ? client.right - kScrollBarWidth : client.right;
-    CFont* font = m_font != nullptr ? m_font : GetDefaultGuiFont();
+    CFont* font = DrawingFont();
     dc.SetBkMode(TRANSPARENT);
     if (font != nullptr)
         dc.SelectFont(font);
@@ -301,17 +297,6 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         m_dragging = false;
         return 0;
-    case WM_SETFONT:
-        m_font = reinterpret_cast<CFont*>(wParam);
-        m_top = std::clamp(m_top, 0, MaxTop());
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, false);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(m_font);
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, false);
-        return 0;
     case LB_ADDSTRING:
         return AddString(text != nullptr ? WStringView(text) : WStringView());
     case LB_INSERTSTRING:
@@ -334,7 +319,7 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case LB_SETTOPINDEX:
         return SetTopIndex(int(wParam));
     default:
-        return DefWindowProc(message, wParam, lParam);
+        return CControl::WindowProc(message, wParam, lParam);
     }
 }
 

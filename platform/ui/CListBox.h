@@ -12,16 +12,15 @@
 // passed as zero-terminated text in lParam); indexes outside the list give LB_ERR.
 
 #include "platform/gdi/GdiTypes.h"
-#include "platform/ui/CWindow.h"
+#include "platform/ui/CControl.h"
 
 #include <vector>
 
 namespace platform {
 
 class CDC;
-class CFont;
 
-class CListBox : public CWindow {
+class CListBox : public CControl {
 public:
     static constexpr int kScrollBarWidth = 16;
 
@@ -43,8 +42,6 @@ public:
     int GetTopIndex() const { return m_top; }
     // Scrolls so that `index` is the first row shown, as far as the rows allow.
     int SetTopIndex(int index);
-    void SetFont(CFont* font, bool redraw = true);
-    CFont* GetFont() const { return m_font; }
 
     // Rows that fit into the client area.
     int VisibleRows() const;
@@ -58,6 +55,7 @@ private:
     RECT ScrollBarRect() const;
     RECT ThumbRect() const;
     void Changed();
+    void OnFontChanged() override;
     void Paint(CDC& dc);
     void PaintScrollBar(CDC& dc);
     void OnTouchDown(POINT p, bool isDouble);
@@ -66,7 +64,6 @@ private:
     std::vector<WString> m_items;
     int m_selected = -1;
     int m_top = 0;
-    CFont* m_font = nullptr;
     bool m_dragging = false;
     int m_dragOffset = 0;
 };

@@ -1,7 +1,6 @@
 #include "platform/ui/CStatic.h"
 
 #include "platform/gdi/CDC.h"
-#include "platform/ui/ControlFont.h"
 #include "platform/ui/WindowApi.h"
 
 namespace platform {
@@ -10,11 +9,6 @@ bool CStatic::Create(WStringView text, DWORD style, const RECT& rect, HWND paren
 {
     return CreateEx(0, u"STATIC", text, style | WS_CHILD, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
                     parent, id);
-}
-
-void CStatic::SetFont(CFont* font, bool redraw)
-{
-    SendMessage(GetSafeHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw ? 1 : 0);
 }
 
 LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -57,7 +51,7 @@ LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 format |= DT_NOPREFIX;
             if (!IsWindowEnabled(hwnd))
                 dc->SetTextColor(RGB(128, 128, 128));
-            if (CFont* font = m_font != nullptr ? m_font : GetDefaultGuiFont()) {
+            if (CFont* font = DrawingFont()) {
                 dc->SelectFont(font);
                 dc->DrawText(GetWindowText(hwnd), client, format);
             }
@@ -65,23 +59,8 @@ LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, paint);
         return 0;
     }
-    case WM_SETFONT:
-        m_font = reinterpret_cast<CFont*>(wParam);
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, false);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(m_font);
-    case WM_SETTEXT: {
-        const LRESULT result = DefWindowProc(message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, false);
-        return result;
-    }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, false);
-        return 0;
     default:
-        return DefWindowProc(message, wParam, lParam);
+        return CControl::WindowProc(message, wParam, lParam);
     }
 }
 

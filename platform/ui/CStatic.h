@@ -8,24 +8,16 @@
 // black frame outside the client area.
 
 #include "platform/gdi/GdiTypes.h"
-#include "platform/ui/CWindow.h"
+#include "platform/ui/CControl.h"
 
 namespace platform {
 
-class CFont;
-
-class CStatic : public CWindow {
+class CStatic : public CControl {
 public:
     // `style`: SS_* and WS_* bits; WS_CHILD is always added.
     [[nodiscard]] bool Create(WStringView text, DWORD style, const RECT& rect, HWND parent, UINT id);
 
-    void SetFont(CFont* font, bool redraw = true);
-    CFont* GetFont() const { return m_font; }
-
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    CFont* m_font = nullptr;
 };
 
 }  // namespace platform

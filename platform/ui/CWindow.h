@@ -11,6 +11,16 @@
 // unknown class, a child without parent, handles exhausted). After a failed creation the caller
 // must not touch an object that deletes itself.
 //
+// Ownership, the rule every page and control follows:
+// - A page (and any window made with new that lives on its own) owns itself: it deletes itself
+//   in PostNcDestroy, after WM_NCDESTROY, and nothing else deletes it. A control that is a
+//   member of its page is owned by the page and never deletes itself.
+// - A window never ends itself from inside one of its own handlers by deleting itself: a page
+//   closes by posting WM_CLOSE to itself (or by the framework's deferred destroy), so the close
+//   runs from the message loop once the handler has returned.
+// - Code that calls something that may close or destroy a window (a WM_COMMAND to a parent, a
+//   page's handler) touches nothing of that window after the call.
+//
 // User-interface thread only.
 
 #include "platform/text/WideString.h"

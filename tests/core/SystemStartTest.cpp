@@ -63,7 +63,7 @@ protected:
     {
         LinkOptions options;
         options.clock = &m_clock;
-        options.handlerContext = &System().ScanHost();
+        options.handlerHost = &System().ScanHost();
         CRecordingTransport transport;
         CLinkEngine engine(options, transport);
         const std::string frame = "\n" + std::string(request) + "\r";

@@ -18,7 +18,7 @@ using namespace simtest;
 namespace {
 
 // What the link's handlers saw, from its thread.
-class Seen {
+class Seen final : public ILinkHandlerHost {
 public:
     void Add(std::string entry)
     {
@@ -44,26 +44,26 @@ private:
     std::vector<std::string> m_entries;
 };
 
-Seen& Of(void* context) { return *static_cast<Seen*>(context); }
+Seen& Of(ILinkHandlerHost* host) { return *HandlerHostAs<Seen>(host); }
 
 HandlerResult OnAnswer(const ScanCall& call)
 {
     std::string entry(call.message.Name());
     for (std::size_t k = 1; k < CScanMessage::MaxFields && call.message.Kind(k) != '\0'; ++k)
         entry += (k == 1 ? ":" : ",") + std::string(call.message.Field(k));
-    Of(call.context).Add(entry);
+    Of(call.host).Add(entry);
     return HandlerResult::Success();
 }
 
 HandlerResult OnStatus(const ScanCall& call)
 {
-    Of(call.context).Add("PSTATUS=" + std::string(call.message.Field(1)));
+    Of(call.host).Add("PSTATUS=" + std::string(call.message.Field(1)));
     return HandlerResult::Success();
 }
 
 void OnTimeout(const ScanFailure& failure)
 {
-    Of(failure.context).Add("timeout:" + std::string(failure.requestText));
+    Of(failure.host).Add("timeout:" + std::string(failure.requestText));
 }
 
 // A few rows as the panel has them; the simulator's catalogue gives the same time-outs.
@@ -84,7 +84,7 @@ protected:
         StartSim(m_sim, n);
         LinkOptions options;
         options.table = &kTable;
-        options.handlerContext = &m_seen;
+        options.handlerHost = &m_seen;
         m_link = std::make_unique<CUdpLink>(options);
         ScopedBind bind(PanelAddress(n));
         ASSERT_TRUE(m_link->Open(SimAddress(n), 5100));

@@ -14,7 +14,7 @@ using namespace linktest;
 namespace {
 
 // A small table with handlers that record what they were given.
-struct Recorder {
+struct Recorder final : ILinkHandlerHost {
     std::vector<std::string> calls;
     HandlerResult requestResult = HandlerResult::Success();
     std::string followUp;
@@ -22,7 +22,7 @@ struct Recorder {
     std::vector<std::string> errorTexts;
 };
 
-Recorder& Rec(const ScanCall& call) { return *static_cast<Recorder*>(call.context); }
+Recorder& Rec(const ScanCall& call) { return *HandlerHostAs<Recorder>(call.host); }
 
 HandlerResult RecordRequest(const ScanCall& call)
 {
@@ -58,7 +58,7 @@ HandlerResult RecordAnswer(const ScanCall& call)
 
 void RecordError(const ScanFailure& failure)
 {
-    Recorder& r = *static_cast<Recorder*>(failure.context);
+    Recorder& r = *HandlerHostAs<Recorder>(failure.host);
     r.errors.push_back(failure.kind);
     r.errorTexts.emplace_back(failure.requestText);
     DefaultScanErrorCallback(failure);
@@ -87,7 +87,7 @@ protected:
         options.busy = &m_busy;
         options.log = &m_log;
         options.clock = &m_clock;
-        options.handlerContext = &m_rec;
+        options.handlerHost = &m_rec;
         return options;
     }
 

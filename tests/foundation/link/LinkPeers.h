@@ -6,6 +6,7 @@
 
 #include "foundation/link/IBusyIndicator.h"
 #include "foundation/link/ILinkEventLog.h"
+#include "foundation/link/ILinkHandlerHost.h"
 #include "platform/io/CUdpSocket.h"
 #include "platform/sync/CEvent.h"
 
@@ -136,7 +137,7 @@ private:
 };
 
 // What handlers and error callbacks saw, from the link threads; each entry signals `changed`.
-class SyncRecorder {
+class SyncRecorder final : public ILinkHandlerHost {
 public:
     void Add(std::string entry)
     {

@@ -20,24 +20,24 @@ namespace {
 
 std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
 
-SyncRecorder& Rec(void* context) { return *static_cast<SyncRecorder*>(context); }
+SyncRecorder& Rec(ILinkHandlerHost* host) { return *HandlerHostAs<SyncRecorder>(host); }
 
 HandlerResult OnStatus(const ScanCall& call)
 {
-    Rec(call.context).Add("PSTATUS=" + std::string(call.message.Field(1)));
+    Rec(call.host).Add("PSTATUS=" + std::string(call.message.Field(1)));
     return HandlerResult::Success();
 }
 
 HandlerResult OnCount(const ScanCall& call)
 {
-    Rec(call.context).Add("PCOUNT");
+    Rec(call.host).Add("PCOUNT");
     return HandlerResult::Refuse(AnswerCode::NotReady);
 }
 
 // One entry of a chained listing; an empty name ends it.
 HandlerResult OnHwcText(const ScanCall& call)
 {
-    Rec(call.context).Add("hwctext=" + std::string(call.message.Field(2)));
+    Rec(call.host).Add("hwctext=" + std::string(call.message.Field(2)));
     if (call.message.FieldLength(7) == 0) {
         return HandlerResult::Success();
     }
@@ -47,13 +47,13 @@ HandlerResult OnHwcText(const ScanCall& call)
 
 HandlerResult OnAnyAnswer(const ScanCall& call)
 {
-    Rec(call.context).Add(std::string(call.message.Name()));
+    Rec(call.host).Add(std::string(call.message.Name()));
     return HandlerResult::Success();
 }
 
 void OnTimeout(const ScanFailure& failure)
 {
-    Rec(failure.context).Add("timeout:" + std::string(failure.requestText));
+    Rec(failure.host).Add("timeout:" + std::string(failure.requestText));
 }
 
 const ScanCommand kRows[] = {
@@ -117,7 +117,7 @@ private:
         setup.link.table = &kTable;
         setup.link.busy = &m_busy;
         setup.link.log = &m_log;
-        setup.link.handlerContext = &m_handlers;
+        setup.link.handlerHost = &m_handlers;
         setup.mode = &m_mode;
         return setup;
     }
@@ -224,7 +224,7 @@ TEST(LinkUdpConcurrent, UpdaterLinkLogsItsTraffic)
     ScanLinkSetup setup;
     setup.link.table = &table;
     setup.link.textCapacity = CScanMessage::UpdaterTextCapacity;
-    setup.link.handlerContext = &handlers;
+    setup.link.handlerHost = &handlers;
     setup.flavor = ThreadFlavor::Updater;
     CScanLink link(setup);
     link.SetLinkMode(LinkMode::Udp);
@@ -259,7 +259,7 @@ TEST(LinkSerialConcurrent, TalksOverThePort)
     FixedMode mode(LinkMode::Serial);
     ScanLinkSetup setup;
     setup.link.table = &kTable;
-    setup.link.handlerContext = &handlers;
+    setup.link.handlerHost = &handlers;
     setup.mode = &mode;
     CScanLink link(setup);
     ASSERT_TRUE(link.Serial().Open(41));
@@ -293,7 +293,7 @@ TEST(LinkSerialConcurrent, PortWhoseDeviceWentAwayIsNotSpunOn)
     FixedMode mode(LinkMode::Serial);
     ScanLinkSetup setup;
     setup.link.table = &kTable;
-    setup.link.handlerContext = &handlers;
+    setup.link.handlerHost = &handlers;
     setup.mode = &mode;
     CScanLink link(setup);
     ASSERT_TRUE(link.Serial().Open(42));

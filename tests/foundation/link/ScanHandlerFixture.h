@@ -175,7 +175,7 @@ private:
         LinkOptions options;
         options.log = &m_log;
         options.clock = &m_clock;
-        options.handlerContext = static_cast<IScanHost*>(&m_host);
+        options.handlerHost = static_cast<IScanHost*>(&m_host);
         return options;
     }
 };

@@ -339,14 +339,23 @@ TEST_F(RequestHandlerTest, ZCmdTestEchoesCountedBytes)
     EXPECT_EQ(answer[0], "z_cmdtest:0,{1012}" + longText.substr(0, 1012));
 }
 
-// A link without a host refuses what it cannot handle instead of touching anything.
+// A link without a host, or with a host of another kind, refuses what it cannot handle instead of
+// touching anything.
 TEST(RequestHandlerWithoutHostTest, RequestsAreUnavailable)
 {
-    linktest::RecordingTransport transport;
-    CLinkEngine engine(LinkOptions{}, transport);
-    engine.Begin();
-    const std::string frames = linktest::Frame("PSTATUS:1") + linktest::Frame("Z_TEST") + linktest::Frame("hwctext:0,1,0,0,0,0,{1}a");
-    engine.HandleBytes({reinterpret_cast<const std::uint8_t*>(frames.data()), frames.size()});
-    engine.Service();
-    EXPECT_EQ(transport.Take(), (std::vector<std::string>{linktest::Frame("pstatus:599"), linktest::Frame("z_test:599")}));
+    struct OtherHost final : ILinkHandlerHost {
+    } other;
+    for (ILinkHandlerHost* host : {static_cast<ILinkHandlerHost*>(nullptr), static_cast<ILinkHandlerHost*>(&other)}) {
+        linktest::RecordingTransport transport;
+        LinkOptions options;
+        options.handlerHost = host;
+        CLinkEngine engine(options, transport);
+        engine.Begin();
+        const std::string frames =
+            linktest::Frame("PSTATUS:1") + linktest::Frame("Z_TEST") + linktest::Frame("hwctext:0,1,0,0,0,0,{1}a");
+        engine.HandleBytes({reinterpret_cast<const std::uint8_t*>(frames.data()), frames.size()});
+        engine.Service();
+        EXPECT_EQ(transport.Take(),
+                  (std::vector<std::string>{linktest::Frame("pstatus:599"), linktest::Frame("z_test:599")}));
+    }
 }

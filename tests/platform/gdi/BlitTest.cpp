@@ -2,6 +2,7 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CRegion.h"
+#include "platform/gdi/CSavedDC.h"
 #include "platform/gdi/CSurface.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,32 @@ TEST(GdiBlitTest, ExcludedRectanglesAndSavedStates)
     RECT box;
     EXPECT_EQ(to.GetClipBox(box), SIMPLEREGION);
     EXPECT_EQ(box, (RECT{0, 0, 2, 2}));
+}
+
+// The scope restores its own save on every way out, also past saves taken inside it.
+TEST(GdiBlitTest, SavedScopeRestoresStateAndClippingOnEveryPath)
+{
+    CSurface dst = Filled(8, 8, 0x0000);
+    CDC dc(&dst);
+    auto drawCell = [&](bool leaveEarly) {
+        const CSavedDC saved(dc);
+        dc.SetTextColor(RGB(8, 16, 24));
+        dc.IntersectClipRect(RECT{0, 0, 2, 2});
+        if (leaveEarly) {
+            return;
+        }
+        (void)dc.SaveDC();  // a nested save left open
+        dc.SetBkMode(TRANSPARENT);
+    };
+    for (bool leaveEarly : {true, false}) {
+        drawCell(leaveEarly);
+        EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 0)) << leaveEarly;
+        EXPECT_EQ(dc.GetBkMode(), OPAQUE) << leaveEarly;
+        RECT box;
+        EXPECT_EQ(dc.GetClipBox(box), SIMPLEREGION);
+        EXPECT_EQ(box, (RECT{0, 0, 8, 8})) << leaveEarly;
+        EXPECT_FALSE(dc.RestoreDC(-1)) << leaveEarly;  // nothing left saved
+    }
 }
 
 TEST(GdiBlitTest, OverlappingCopyWithinOneSurface)

@@ -6,6 +6,7 @@
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/CFontTable.h"
 #include "platform/ui/CButton.h"
+#include "platform/ui/CControl.h"
 #include "platform/ui/CListBox.h"
 #include "platform/ui/CStatic.h"
 
@@ -295,3 +296,37 @@ TEST_F(UiControlsTest, ListBoxOfStringsWithAScrollBar)
 }
 
 }  // namespace
+
+// What every standard control answers alike: the font it is given (and a repaint only when
+// asked for), its text and its enabled state, each followed by a repaint.
+TEST_F(UiControlsTest, ControlsShareFontTextAndEnableHandling)
+{
+    CButton button;
+    CStatic text;
+    CListBox list;
+    ASSERT_TRUE(button.Create(u"a", BS_PUSHBUTTON | WS_VISIBLE, RECT{0, 0, 100, 40}, m_page.Hwnd(), 1));
+    ASSERT_TRUE(text.Create(u"a", SS_LEFT | WS_VISIBLE, RECT{0, 50, 100, 90}, m_page.Hwnd(), 2));
+    ASSERT_TRUE(list.Create(WS_VISIBLE, RECT{0, 100, 100, 200}, m_page.Hwnd(), 3));
+    auto font = CreatePointFont(120, u"Thahoma");
+    for (CControl* control : {static_cast<CControl*>(&button), static_cast<CControl*>(&text),
+                              static_cast<CControl*>(&list)}) {
+        const HWND hwnd = control->GetSafeHwnd();
+        SCOPED_TRACE(GetDlgCtrlID(hwnd));
+        EXPECT_TRUE(PumpMessages());
+        EXPECT_EQ(SendMessage(hwnd, WM_GETFONT, 0, 0), 0);
+        control->SetFont(font.get(), false);
+        EXPECT_EQ(control->GetFont(), font.get());
+        EXPECT_EQ(SendMessage(hwnd, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font.get()));
+        EXPECT_FALSE(GetUpdateRect(hwnd, nullptr));
+        control->SetFont(nullptr, true);
+        EXPECT_EQ(control->GetFont(), nullptr);
+        EXPECT_TRUE(GetUpdateRect(hwnd, nullptr));
+        EXPECT_TRUE(PumpMessages());
+        SetWindowText(hwnd, u"b");
+        EXPECT_EQ(GetWindowText(hwnd), u"b");
+        EXPECT_TRUE(GetUpdateRect(hwnd, nullptr));
+        EXPECT_TRUE(PumpMessages());
+        EnableWindow(hwnd, false);
+        EXPECT_TRUE(GetUpdateRect(hwnd, nullptr));
+    }
+}
