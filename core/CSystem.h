@@ -198,6 +198,9 @@ public:
     // Chooses and loads the theme (empty: the loaded one, else "Theme.Name") and the language
     // (negative: the system record's), rebuilding the main screens around it.
     void SelectThemeAndLanguage(WStringView themeName, int language);
+    // The top-left point at which the theme's logo (one cell of its strip) is drawn inside
+    // `rect`: left-aligned and centred vertically.
+    POINT GetLogoPosition(const RECT& rect) const;
     // Arms the power-down timer with the record's delay when power-down is on, else disarms it.
     void ArmPowerDownTimer();
     // The account's folder followed by the file name; empty for a name that no account has.

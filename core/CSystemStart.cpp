@@ -12,6 +12,7 @@
 #include "core/ISystemUi.h"
 #include "core/IThemeLayouts.h"
 #include "foundation/runtime/EventNumbers.h"
+#include "foundation/util/AlignRect.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/CVersionInfo.h"
 #include "foundation/util/IMessagePoster.h"
@@ -81,6 +82,9 @@ CSystem::CSystem(CSystemSetup setup)
     m_errorList.SetMessenger(this);
     m_users.SetLog(this);
     m_texts.SetMeasurementSource(&m_systemData.Record().measurementSystem);
+    if (m_themeLayouts != nullptr) {
+        m_texts.SetKeypadLookReader(m_themeLayouts->KeypadLookReader());
+    }
     CTextResources::SetCurrent(&m_texts);
     SetDecimalPointSource(&m_texts);
 }
@@ -344,13 +348,23 @@ void CSystem::SelectThemeAndLanguage(WStringView themeName, int language)
         hadPages = m_mainWindow->DestroyPages();
         (void)platform::PumpMessages();
     }
-    if (m_themeLayouts != nullptr) {
-        m_themeLayouts->Load(theme, themeFile);
+    if (m_themeLayouts != nullptr && !m_themeLayouts->Load(theme, themeFile)) {
+        // The panel has nothing to draw with: every position, colour and image is missing.
+        LogNote(u"Theme \"" + theme + u"\": \"" + themeFile +
+                u"\" cannot be loaded; every layout keeps its defaults");
     }
     (void)m_texts.SelectLanguage(language);
     if (hadPages) {
         m_mainWindow->CreatePages();
     }
+}
+
+POINT CSystem::GetLogoPosition(const RECT& rect) const
+{
+    const SIZE cell = m_themeLayouts != nullptr ? m_themeLayouts->LogoCellSize() : SIZE{};
+    RECT logo{0, 0, cell.cx, cell.cy};
+    AlignRect(rect, logo, AlignLeft | AlignVCenter);
+    return POINT{logo.left, logo.top};
 }
 
 void CSystem::ArmPowerDownTimer()

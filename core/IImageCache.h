@@ -19,6 +19,10 @@ public:
     // Sets up the arena (bytes), the eviction target, the warning level and the entry table.
     virtual void Start(std::uint32_t arenaSize, std::uint32_t evictionTarget, std::uint32_t warningLevel,
                        std::uint32_t entries) = 0;
+    // The image's 24-byte information block: the first 24 bytes of the cached image (its header:
+    // width at byte 4, height at 8, bytes per row at 12), else the first 24 bytes of the file of
+    // that name. False when the image is not cached and its file cannot be read that far.
+    [[nodiscard]] virtual bool GetImageInfo(WStringView name, std::span<std::uint8_t, 24> info) = 0;
     // Decodes a JPEG image into the entry of that name; false when the decoder failed.
     [[nodiscard]] virtual bool AddJpeg(WStringView name, std::span<const std::uint8_t> jpeg) = 0;
 

@@ -52,6 +52,9 @@ public:
     }
 
     const WString& Prefix() const { return m_prefix; }
+    // Whether keys below this one can be found at all: false after a failed format or when the
+    // prefix alone passes the length limit.
+    bool IsValid() const { return m_valid && m_prefix.size() <= kMaxKeyLength; }
 
 private:
     // The full key in `key`; false when the key is unusable or too long.

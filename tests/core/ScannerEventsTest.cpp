@@ -12,6 +12,7 @@ using Lines = std::vector<std::string>;
 
 class CRecordingImageCache final : public IImageCache {
 public:
+    bool GetImageInfo(WStringView, std::span<std::uint8_t, 24>) override { return false; }
     void Start(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { ++m_started; }
     bool AddJpeg(WStringView name, std::span<const std::uint8_t> jpeg) override
     {

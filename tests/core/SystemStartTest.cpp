@@ -35,12 +35,16 @@ public:
 class CRecordingThemes final : public IThemeLayouts {
 public:
     explicit CRecordingThemes(std::vector<std::string>* loads) : m_loads(loads) {}
-    void Load(WStringView name, WStringView file) override
+    bool Load(WStringView name, WStringView file) override
     {
         m_name = WString(name);
         m_loads->push_back(std::string(name.begin(), name.end()) + " " + std::string(file.begin(), file.end()));
+        return m_loads->size() != m_failingLoad;
     }
     WString LoadedThemeName() const override { return m_name; }
+    SIZE LogoCellSize() const override { return SIZE{120, 40}; }
+
+    std::size_t m_failingLoad = 0;  // the 1-based load that fails, 0 none
 
 private:
     std::vector<std::string>* m_loads;
@@ -231,6 +235,29 @@ TEST_F(SystemStartTest, ThemeAndLanguage)
     EXPECT_EQ(loads, (Lines{"Night Cfg.thm", "Night Large.thm"}));
     EXPECT_EQ(System().SystemData().Record().language, 9);
     EXPECT_EQ(m_mainWindow.m_created, 1);
+}
+
+TEST_F(SystemStartTest, AFailedThemeLoadIsNotedOnceAndTheLogoSitsLeftAndCentred)
+{
+    std::vector<std::string> loads;
+    auto themes = std::make_unique<CRecordingThemes>(&loads);
+    themes->m_failingLoad = 1;
+    CSystemSetup setup;
+    setup.clock = &m_clock;
+    setup.sender = &m_sender;
+    setup.openLinks = false;
+    setup.themeLayouts = std::move(themes);
+    m_system = std::make_unique<CSystem>(std::move(setup));
+    ASSERT_EQ(System().Start(&m_mainWindow), 1);
+    System().SelectThemeAndLanguage(u"", -1);  // loads again, and succeeds
+
+    int notes = 0;
+    for (const std::string& line : LogLines()) {
+        notes += line.find("\"Metal\": \"Cfg.thm\" cannot be loaded") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(notes, 1);
+    // The 120 x 40 logo cell, left-aligned and centred vertically.
+    EXPECT_EQ(System().GetLogoPosition(RECT{10, 100, 300, 200}), (POINT{10, 130}));
 }
 
 TEST_F(SystemStartTest, UserFolderPaths)

@@ -66,6 +66,7 @@ public:
         std::string bytes;
     };
 
+    bool GetImageInfo(WStringView, std::span<std::uint8_t, 24>) override { return false; }
     void Start(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     bool AddJpeg(WStringView name, std::span<const std::uint8_t> jpeg) override
     {

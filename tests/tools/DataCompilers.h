@@ -3,6 +3,7 @@
 // Helpers of the data-compiler tests: compile small sources in memory, spell bytes as hex, and a
 // fresh host folder per test for the command-line runs.
 
+#include "support/FixtureTheme.h"
 #include "tools/langc/CLanguageCompiler.h"
 #include "tools/themec/CThemeCompiler.h"
 
@@ -19,18 +20,7 @@
 namespace datatest {
 
 // The database of one theme source; a source error fails the test.
-inline std::vector<std::uint8_t> CompileTheme(std::string_view source)
-{
-    CThemeCompiler compiler;
-    CDiagnostics diagnostics;
-    EXPECT_TRUE(compiler.AddSource(CSourceText("theme.src", std::string(source)), diagnostics));
-    for (const std::string& message : diagnostics.Messages())
-        ADD_FAILURE() << message;
-    std::vector<std::uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(compiler.Build(image, error)) << error;
-    return image;
-}
+inline std::vector<std::uint8_t> CompileTheme(std::string_view source) { return FixtureTheme::Compile(source); }
 
 inline std::vector<std::uint8_t> CompileLanguage(std::string_view source)
 {
