@@ -14,7 +14,7 @@
 
 #include "core/profiles/CErrorLayout.h"
 #include "core/profiles/CFunctionKey.h"
-#include "core/profiles/CGrowArray.h"
+#include "core/CGrowArray.h"
 #include "core/profiles/CScreenLayout.h"
 #include "platform/text/WideString.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/profiles/CGrowArray.h"
+#include "core/CGrowArray.h"
 #include "core/profiles/CProfile.h"
 #include "platform/text/WideString.h"
 #include "platform/ui/WindowTypes.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/profiles/CContentCells.h"
-#include "core/profiles/CGrowArray.h"
+#include "core/CGrowArray.h"
 
 class CScreenLayout {
 public:

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/profiles/CGrowArray.h"
+#include "core/CGrowArray.h"
 #include "core/users/CUserAccount.h"
 #include "core/users/IUserFolders.h"
 #include "foundation/files/CSafeDataFile.h"

@@ -1,7 +1,7 @@
 #include "support/FixtureTheme.h"
 
 #include "support/TempRoot.h"
-#include "tools/themec/CSourceText.h"
+#include "tools/source/CSourceText.h"
 #include "tools/themec/CThemeCompiler.h"
 
 #include <gtest/gtest.h>

@@ -16,8 +16,8 @@
 // The database holds the entries sorted by key in 16-bit code units; the byte layout is
 // described in tools/README.md.
 
-#include "tools/themec/IDataCompiler.h"
-#include "tools/themec/CSourceText.h"
+#include "tools/source/IDataCompiler.h"
+#include "tools/source/CSourceText.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "tools/langc/LangcTool.h"
 
 #include "tools/langc/CLanguageCompiler.h"
-#include "tools/themec/DataCompilerTool.h"
+#include "tools/source/DataCompilerTool.h"
 
 int RunLangc(const std::vector<std::string>& args, std::ostream& err)
 {

@@ -18,8 +18,8 @@
 // prefix of every key, so that a cursor can open "Layout.CfgDlg" as well as
 // "Layout.CfgDlg.Shutter.Rect". The byte layout is described in tools/README.md.
 
-#include "tools/themec/IDataCompiler.h"
-#include "tools/themec/CSourceText.h"
+#include "tools/source/IDataCompiler.h"
+#include "tools/source/CSourceText.h"
 
 #include <cstdint>
 #include <map>

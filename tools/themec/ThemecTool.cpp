@@ -1,6 +1,6 @@
 #include "tools/themec/ThemecTool.h"
 
-#include "tools/themec/DataCompilerTool.h"
+#include "tools/source/DataCompilerTool.h"
 #include "tools/themec/CThemeCompiler.h"
 
 int RunThemec(const std::vector<std::string>& args, std::ostream& err)

@@ -1,7 +1,7 @@
 #include "tools/vodenc/VodencTool.h"
 
 #include "foundation/files/VodImage.h"
-#include "tools/themec/CSourceText.h"
+#include "tools/source/CSourceText.h"
 #include "tools/vodenc/PngPicture.h"
 #include "tools/vodenc/VodEncoder.h"
 

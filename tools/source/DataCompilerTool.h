@@ -9,7 +9,7 @@
 // Results: 0 written; 1 a source has errors (nothing written); 2 bad arguments, an unreadable
 // source or a failed write (nothing written, an existing OUTPUT is left as it was).
 
-#include "tools/themec/IDataCompiler.h"
+#include "tools/source/IDataCompiler.h"
 
 #include <ostream>
 #include <string>

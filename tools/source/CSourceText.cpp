@@ -1,4 +1,4 @@
-#include "tools/themec/CSourceText.h"
+#include "tools/source/CSourceText.h"
 
 #include <fcntl.h>
 #include <unistd.h>

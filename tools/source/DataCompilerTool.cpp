@@ -1,4 +1,4 @@
-#include "tools/themec/DataCompilerTool.h"
+#include "tools/source/DataCompilerTool.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 // What the data compilers' shared command line (DataCompilerTool.h) needs of a compiler.
 
-#include "tools/themec/CSourceText.h"
+#include "tools/source/CSourceText.h"
 
 #include <cstdint>
 #include <string>
