@@ -1,6 +1,11 @@
 #include "ui/controls/CListEntry.h"
 
+#include "core/ContentIdTable.h"
+#include "core/texts/Texts.h"
+#include "foundation/util/CFolderTable.h"
 #include "platform/text/CaseFold.h"
+#include "platform/text/Format.h"
+#include "ui/theme/CThemeLayouts.h"
 
 #include <algorithm>
 
@@ -57,6 +62,63 @@ std::size_t NaturalKey::RunCount() const
 }
 
 CListEntry::CListEntry(WString text, std::int32_t value) : m_value(value), m_text(std::move(text)) {}
+
+std::unique_ptr<CListEntry> CListEntry::WithSymbol(WString text, std::int32_t value, const CImageRef& strip,
+                                                   int cellBase)
+{
+    auto entry = std::make_unique<CListEntry>(std::move(text), value);
+    entry->m_symbol.Overlay(strip);
+    entry->m_symbolCellBase = cellBase;
+    return entry;
+}
+
+std::unique_ptr<CListEntry> CListEntry::WithNumber(WString text, std::int32_t value, const CImageRef& strip,
+                                                   int cellBase, std::int32_t number, ListSortKind kind)
+{
+    auto entry = WithSymbol(std::move(text), value, strip, cellBase);
+    entry->m_number = number;
+    entry->SetSortKind(kind);
+    return entry;
+}
+
+std::unique_ptr<CListEntry> CListEntry::FromCidText(std::uint32_t contentId, int buttonStyle, std::int32_t value,
+                                                    WStringView textKey)
+{
+    const ContentIdInfo* row = FindContentId(contentId);
+    WString text;
+    if (!textKey.empty()) {
+        text = GetText(textKey);
+    } else if (row != nullptr) {
+        text = row->labelKey != nullptr ? GetText(row->labelKey) : WString();
+    } else {
+        text = platform::Format(u"Unknown CID: %d", std::int32_t(contentId)).value_or(WString());
+    }
+    auto entry = std::make_unique<CListEntry>(std::move(text), value);
+    entry->m_symbol = ThemeLayouts().ButtonStyle(buttonStyle).image;
+    if (row != nullptr) {
+        const WString folder = BuildFolderPath(Folder::Theme);
+        entry->m_symbol.SetFile(row->image != nullptr ? folder + WString(row->image) : WString());
+        entry->m_symbol.SetMask(row->maskImage != nullptr ? folder + WString(row->maskImage) : WString());
+        entry->m_symbol.cellCount = row->cellCount;
+        entry->m_symbol.setBits |= CImageRef::kCellCountBit;
+    }
+    return entry;
+}
+
+std::unique_ptr<CListEntry> CListEntry::FromCid(std::uint32_t contentId, int buttonStyle, std::int32_t value)
+{
+    auto entry = FromCidText(contentId, buttonStyle, value, {});
+    entry->SetSortKind(ListSortKind::Natural);
+    return entry;
+}
+
+void CListEntry::SetFit(const RECT& fitted, const RECT& iconRect, bool scaled)
+{
+    m_fitRect = fitted;
+    m_fitFor = iconRect;
+    m_scaled = scaled;
+    m_fitted = true;
+}
 
 void CListEntry::SetText(WString text)
 {

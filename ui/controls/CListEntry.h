@@ -4,7 +4,9 @@
 // optional symbol strip, a check (check mode) and the sort key. Entries are owned by their list.
 // User-interface thread only.
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/text/WideString.h"
+#include "ui/theme/CImageRef.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +45,19 @@ public:
     CListEntry(const CListEntry&) = delete;
     CListEntry& operator=(const CListEntry&) = delete;
 
+    // With a symbol: the strip's set fields laid over the entry's (empty) strip; sort kind Plain.
+    static std::unique_ptr<CListEntry> WithSymbol(WString text, std::int32_t value, const CImageRef& strip,
+                                                  int cellBase);
+    static std::unique_ptr<CListEntry> WithNumber(WString text, std::int32_t value, const CImageRef& strip,
+                                                  int cellBase, std::int32_t number, ListSortKind kind);
+    // A content identifier's entry: the button style's strip settings with the row's image, mask
+    // and cell count as symbol, the row's label translated as text ("Unknown CID: <id>" for an id
+    // without row); sort kind Natural.
+    static std::unique_ptr<CListEntry> FromCid(std::uint32_t contentId, int buttonStyle, std::int32_t value);
+    // The same with `textKey` (the row's when empty) and sort kind Plain.
+    static std::unique_ptr<CListEntry> FromCidText(std::uint32_t contentId, int buttonStyle, std::int32_t value,
+                                                   WStringView textKey);
+
     const WString& Text() const { return m_text; }
     // Replaces the text (and the natural key of a natural-kind entry).
     void SetText(WString text);
@@ -63,9 +78,21 @@ public:
     // The sort order, by this entry's sort kind. Not a strict weak order across kinds.
     bool Less(const CListEntry& other) const;
 
+    // The symbol: strip and first cell (the selected row draws the next one).
+    const CImageRef& Symbol() const { return m_symbol; }
+    int SymbolCellBase() const { return m_symbolCellBase; }
+    // The symbol's place and size fitted into an item icon rectangle (by the list's drawing).
+    bool IsFitted() const { return m_fitted; }
+    const RECT& FittedRect() const { return m_fitRect; }
+    const RECT& FittedFor() const { return m_fitFor; }
+    bool IsScaled() const { return m_scaled; }
+    void SetFit(const RECT& fitted, const RECT& iconRect, bool scaled);
+    void ClearFit() { m_fitted = false; }
+
 private:
     bool NaturalLess(const CListEntry& other) const;
 
+    std::int32_t m_symbolCellBase = 0;
     std::int32_t m_check = 0;
     std::int32_t m_number = 0;
     std::int32_t m_value = 0;
@@ -73,6 +100,11 @@ private:
     WString m_fontFace;
     ListSortKind m_sortKind = ListSortKind::Plain;
     NaturalKey m_key;
+    bool m_fitted = false;
+    bool m_scaled = false;
+    RECT m_fitRect{};
+    RECT m_fitFor{};
+    CImageRef m_symbol;
 };
 
 using ListEntries = std::vector<std::unique_ptr<CListEntry>>;

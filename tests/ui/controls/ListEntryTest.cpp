@@ -125,3 +125,37 @@ TEST(ListEntryTest, FontFaceKeepsThirtyOneCharacters)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListEntryTest, EntriesOfContentIdentifiersAndWithSymbols)
+{
+    const auto unknown = CListEntry::FromCid(1234, 1, 7);
+    EXPECT_EQ(unknown->Text(), u"Unknown CID: 1234");
+    EXPECT_EQ(unknown->Value(), 7);
+    EXPECT_EQ(unknown->SortKind(), ListSortKind::Natural);
+    EXPECT_FALSE(unknown->Symbol().HasFile());
+
+    // The wait symbol's row: its strip in the theme folder with its cell count.
+    const auto wait = CListEntry::FromCid(2020, 1, 2020);
+    EXPECT_TRUE(wait->Symbol().HasFile());
+    EXPECT_TRUE(wait->Symbol().file.ends_with(u"CidBtn_Wait"));
+    EXPECT_TRUE(wait->Symbol().mask.ends_with(u"CidBtn_WaitM"));
+    EXPECT_EQ(wait->Symbol().cellCount, 36);
+
+    const auto plain = CListEntry::FromCidText(1234, 1, 7, u"Plain name");
+    EXPECT_EQ(plain->Text(), u"Plain name");
+    EXPECT_EQ(plain->SortKind(), ListSortKind::Plain);
+
+    CImageRef strip;
+    strip.SetFile(u"\\x\\Sym.vod");
+    strip.cellCount = 4;  // its bit is not set: not laid over
+    const auto symbol = CListEntry::WithNumber(u"s", 1, strip, 2, 9, ListSortKind::Number);
+    EXPECT_EQ(symbol->Symbol().file, u"\\x\\Sym.vod");
+    EXPECT_EQ(symbol->Symbol().cellCount, 0);
+    EXPECT_EQ(symbol->SymbolCellBase(), 2);
+    EXPECT_EQ(symbol->Number(), 9);
+    EXPECT_EQ(symbol->SortKind(), ListSortKind::Number);
+}
+
+}  // namespace
