@@ -6,7 +6,7 @@
 // (platform::CFolderWatch on the root). Names match without regard to case; links are never
 // listed, so a link named like a stick is no stick.
 
-#include "platform/fs/CFolderWatch.h"
+#include "platform/sys/CFolderWatch.h"
 #include "platform/sync/Wait.h"
 #include "platform/text/WideString.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fs/CFolderWatch.h"
+#include "platform/sys/CFolderWatch.h"
 #include "support/TempRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/fs/CFolderWatch.h"
+#include "platform/sys/CFolderWatch.h"
 
 #include "platform/fs/PathResolver.h"
 
