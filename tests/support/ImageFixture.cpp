@@ -36,6 +36,16 @@ Picture InsetMask(int width, int height, int inset)
     return mask;
 }
 
+Picture Cutout(Picture image, const Picture& mask)
+{
+    for (std::size_t i = 0; i < image.pixels.size() && i < mask.pixels.size(); ++i) {
+        if (mask.pixels[i] != 0) {
+            image.pixels[i] = 0;
+        }
+    }
+    return image;
+}
+
 std::vector<std::uint8_t> EncodeVod(const Picture& picture)
 {
     return vodenc::EncodeVod(std::uint32_t(picture.width), std::uint32_t(picture.height), picture.pixels);

@@ -41,6 +41,9 @@ Picture Flat(int width, int height, Pixel colour);
 Picture FlatStrip(int cellWidth, int height, std::initializer_list<Pixel> colours);
 // A mask: 0x7FFF (background kept) in a frame `inset` pixels wide, 0 (cleared) inside it.
 Picture InsetMask(int width, int height, int inset);
+// The image as drawn with a mask: black wherever the mask keeps the background, as vodenc's
+// --mask makes it.
+Picture Cutout(Picture image, const Picture& mask);
 
 // The ".vod" file of a picture.
 std::vector<std::uint8_t> EncodeVod(const Picture& picture);
