@@ -12,6 +12,9 @@
 //   CSystemSettingsPush.cpp   the settings push
 //   CSystemScannerEvents.cpp  scanner errors, patch events, images, ink levels, life counters
 //   CSystemScannerId.cpp      the scanner identifier and the synchronous reads
+//   CSystemLogOn.cpp          log-on and log-off, by button, user choice, scanner and USB stick
+//   CSystemStick.cpp          the USB stick in use, the settings transfer with the scanner and
+//                             the hand-over to the Updater
 // CSystemScanHost is what the link handlers see of it.
 //
 // The program constructs it explicitly in its entry point, installs it as the instance that every
@@ -155,6 +158,16 @@ struct StickState {
     bool hasConfiguration = false;  // "Configuration.txt" in its "User\" folder
 };
 
+// Where the profiles of a log-on from a USB stick come from.
+enum class StickProfileSource : int {
+    Own = 0,            // the user's own profiles
+    StickForLogOn = 1,  // the two profiles on the stick, for this log-on only
+    StickStored = 2,    // the two profiles on the stick, stored as the user's own
+};
+
+// The display text of the service technician's log-on requested by the scanner.
+inline constexpr std::u16string_view kServiceDisplayText = u"Entwickler";
+
 class CSystem final : public IWindowMessenger,
                       public IInkStatus,
                       public IUserStoreLog,
@@ -268,6 +281,61 @@ public:
     // WM_COMMAND 510 at the main window: the answer of a "CHECKID" that the command state sent.
     void OnScannerIdChecked();
 
+    // ---- Log-on and log-off ----
+
+    // Logs the named account on with a typed password, shown as `displayText` (empty: its name).
+    // 1 when it is logged on (also when it was already: then nothing else happens); 0 when
+    // refused, after a message box that says why.
+    int LogOn(WStringView name, WStringView password, WStringView displayText);
+    // The scanner's service request: the built-in Service account, no password, shown as
+    // "Entwickler". 1 (0 only when the store refuses).
+    int LogOnService();
+    // The log-on from a USB stick: `storedPassword` is the log-on file's stored form, compared
+    // with the account's hash; `profile` 0 to 9 is made current (else the account's start
+    // profile). 1 when logged on (also when it was already), 0 when refused after a box.
+    int LogOnFromStick(WStringView name, WStringView storedPassword, WStringView displayText, std::int32_t profile,
+                       StickProfileSource source);
+    // Asks, then logs the named account off: 1 when the default user is logged on again; 0 for
+    // the default user, on Cancel or when the store refused.
+    int LogOff();
+    // The log-in button: the user choice page for the default user (1 when it ended with OK),
+    // else the log-off question.
+    int LogOnOrOff(HWND parent);
+    // With user management on and the default user logged on, shows the log-in page (0); else
+    // closes it (1).
+    int EnsureLogOn();
+    // The automatic log-on from "Configuration.txt" on the stick in use, when nothing is
+    // scanning and no menu or dialog other than the log-in page is open.
+    void AutoLogOnFromStick();
+
+    // ---- USB stick, settings transfer, hand-over to the Updater ----
+
+    // WM_COMMAND 592: the storage monitor's word (its low four bits: the partitions that
+    // arrived); null does nothing. The lowest arrived partition becomes the stick in use.
+    void OnStickArrived(const std::uint32_t* description);
+    // WM_COMMAND 593: the partitions in the low four bits went away. When the stick in use went,
+    // the lowest one still present takes its place (its files checked again), else none.
+    void OnStickRemoved(std::uint32_t description);
+    // Each sets its flag to whether its file is on the stick in use, and returns it.
+    bool CheckUpdateOnStick();
+    bool CheckSettingZipOnStick();
+    bool CheckConfigurationOnStick();
+    // WM_COMMAND 512, and the scanner-mode results of the settings workers (581, 582): the
+    // next step of the settings transfer with the scanner.
+    void RunSettingsTransfer(bool success);
+    // Hands over to the Updater: 0 a plain update, other flags a restore. True when the
+    // Updater took over (the message loop then ends); false when there is no hand-over or it
+    // failed (the program goes on running; a failed restore leaves no restart files behind).
+    [[nodiscard]] bool StartUpdater(std::uint32_t restoreFlags);
+    // Sets the Updater's "Updater_ReBootFinished" when it exists (the main screens exist now).
+    void SignalRebootFinished();
+    // After the start-up exchange: after a restart with restart flags, tells the scanner
+    // ("DSETWRST:"), asks the main window for every setting (539) and removes the restart files.
+    void ResumeAfterReboot();
+    // Whether one of the four settings workers (stick or scanner, export or import) runs. Any
+    // thread.
+    bool IsSettingsWorkerRunning() const;
+
     // ---- State that the main window and the pages keep here ----
 
     // The main screen's scanner state that shows (-1 none, 0 to 3).
@@ -310,7 +378,7 @@ public:
     std::int32_t FeederModeUndo() const { return m_feederModeUndo; }
     std::int32_t SpeedUndo() const { return m_speedUndo; }
     std::size_t PendingImageRequests() const { return m_imageRequests.size(); }
-    StickState& Stick() { return m_stick; }
+    const StickState& Stick() const { return m_stick; }
     const SettingsSentCache& LastSent() const { return m_sent; }
     // The scanner address of the UDP link (dotted IPv4).
     const std::string& PeerAddress() const { return m_peerAddress; }
@@ -390,6 +458,26 @@ private:
     void ExportEventLogToStick();
     void CalibrateTouch();
 
+    // Log-on.
+    // The user choice page in log-on mode; 1 when it ended with OK.
+    int RunLogOnChoice(HWND parent);
+    // The box of a refused log-on (result of the user store); returns 0.
+    int RefuseLogOn(int result);
+    void RunLogOnBox(WStringView textKey);
+    // What follows a log-on: profile `profile` (negative: the account's start profile) of the
+    // profiles from `source` becomes current, the settings follow, the subtitle shows the name.
+    void CompleteLogOn(WStringView displayText, std::int32_t profile, StickProfileSource source, bool storeProfile);
+
+    // Stick.
+    // The stick in use (-1 none): the state and the folder table together.
+    void SetStickIndex(std::int32_t index);
+    // Whether the scanner's export or import worker runs (the stick's then wait).
+    bool IsScannerTransferRunning() const;
+    void CheckStickFiles();
+    void StartScannerExport();
+    void StartScannerImport();
+    void RemoveRestartFiles();
+
     // Command state.
     std::uint32_t AccountState(std::uint32_t id);
     std::uint32_t ProfileState(std::uint32_t id, const CProfileData& profile);
@@ -466,6 +554,8 @@ private:
     COneShotTimer m_tempIdTimer;
     CSettingsExportThread m_stickExport;
     CSettingsImportThread m_stickImport;
+    CSettingsExportThread m_scannerExport;
+    CSettingsImportThread m_scannerImport;
     std::unordered_map<HWND, ISystemPage*> m_pages;
     std::unordered_map<std::uint32_t, ICommandButton*> m_buttons;
 

@@ -69,8 +69,6 @@ constexpr std::uint32_t kPageIds[] = {Cid::ServiceMenu,        Cid::PageConnecti
                                       Cid::PageScannerId,      Cid::PageInkLevel,    Cid::PageMaintenance,
                                       Cid::PagePaperClip};
 
-constexpr std::uint32_t kUserFilterLogOn = 0x705;
-constexpr int kUserSelectLogOn = 2;
 constexpr std::uint32_t kStickBoxFlags = 0x0F;
 constexpr int kToggle = 2;
 
@@ -287,9 +285,7 @@ bool CSystem::RunService(std::uint32_t id)
         ExportEventLogToStick();
         return true;
     case Cid::UserLogIn:
-        if (m_ui != nullptr) {
-            (void)m_ui->RunUserSelectPage(kUserSelectLogOn, kUserFilterLogOn, m_mainHandle.load());
-        }
+        (void)RunLogOnChoice(m_mainHandle.load());
         return true;
     default:
         return false;
@@ -310,7 +306,8 @@ void CSystem::CalibrateTouch()
 
 void CSystem::ExportSettingsToStick()
 {
-    if (m_stick.index < 0) {
+    // One settings transfer at a time: the scanner's uses the same files in "\Temp\".
+    if (m_stick.index < 0 || IsScannerTransferRunning()) {
         return;
     }
     m_stickExport.SetWindow(m_mainHandle.load());
@@ -325,7 +322,7 @@ void CSystem::ExportSettingsToStick()
 
 void CSystem::ImportSettingsFromStick()
 {
-    if (!m_stick.hasSettingZip) {
+    if (!m_stick.hasSettingZip || IsScannerTransferRunning()) {
         return;
     }
     m_stickImport.SetWindow(m_mainHandle.load());

@@ -40,14 +40,7 @@ void CSystemScanHost::SetScannerModel(std::int32_t flag)
     m_system.PostToMainWindow(CmdId::ScannerModelChanged, 0);
 }
 
-bool CSystemScanHost::IsSettingsWorkerRunning() const
-{
-    const auto running = [](const CThread& thread) {
-        const ThreadState state = thread.State();
-        return state == ThreadState::Running || state == ThreadState::Suspended;
-    };
-    return running(m_system.m_stickExport) || running(m_system.m_stickImport);
-}
+bool CSystemScanHost::IsSettingsWorkerRunning() const { return m_system.IsSettingsWorkerRunning(); }
 
 int CSystemScanHost::SleepOnLinkThread(std::uint32_t milliseconds)
 {

@@ -248,6 +248,8 @@ void CSystem::StopThreads()
     // system does.
     (void)m_stickExport.Stop();
     (void)m_stickImport.Stop();
+    (void)m_scannerExport.Stop();
+    (void)m_scannerImport.Stop();
     if (m_started) {
         m_eventLog.AddText(LogEvent::ProgramEnd, u"");
     }

@@ -1,5 +1,7 @@
 #include "core/users/CUserStore.h"
 
+#include "core/SystemFixture.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -18,16 +20,7 @@ namespace {
 const WString kStorePath = u"\\NandFlash\\Brindlewick\\DataUser.dat";
 const WString kUsers = u"\\NandFlash\\Brindlewick\\Users\\";
 
-// A hash string made cheaply (the stored form carries its own cost, so verifying it is cheap too).
-WString CheapHash(const char* password)
-{
-    EXPECT_GE(sodium_init(), 0);
-    char hash[crypto_pwhash_STRBYTES];
-    EXPECT_EQ(crypto_pwhash_str(hash, password, std::strlen(password), crypto_pwhash_OPSLIMIT_MIN,
-                                crypto_pwhash_MEMLIMIT_MIN),
-              0);
-    return platform::Utf8ToWide(hash);
-}
+using systemtest::CheapHash;
 
 struct StoredAccount {
     WString name;

@@ -13,6 +13,14 @@ public:
         ASSERT_TRUE(System().Users().AddUser(name, u"pw", type));
         ASSERT_EQ(System().Users().LogOn(name, u"pw"), LOGON_OK);
     }
+    // The second stick ("\Festplatte2") arrives holding `file` (a folder when it has no dot).
+    void InsertStick(CSystem& system, const char16_t* file)
+    {
+        const WString path = u"\\Festplatte2\\" + WString(file);
+        ASSERT_TRUE(path.find(u'.') == WString::npos ? Root().MakeFolder(path) : Root().MakeFile(path, "x"));
+        const std::uint32_t arrived = 2;
+        system.OnStickArrived(&arrived);
+    }
 };
 
 struct StateRow {
@@ -47,9 +55,9 @@ TEST_F(CommandStateTest, StateWordsOfTheTable)
         {"start again without ink", 4006, none, kCommandDisabled},
         {"start again with ink allowed", 4006, [](T&, CSystem&, CProfileData& p) { p.m_scanWithoutInk = 1; }, kCommandEnabled},
         {"update without stick", 4011, none, kCommandDisabled},
-        {"update on the stick", 4011, [](T&, CSystem& s, CProfileData&) { s.Stick().hasUpdate = true; }, kCommandEnabled},
-        {"settings export with a stick", 4301, [](T&, CSystem& s, CProfileData&) { s.Stick().index = 1; }, kCommandEnabled},
-        {"settings import without archive", 4302, [](T&, CSystem& s, CProfileData&) { s.Stick().index = 1; }, kCommandDisabled},
+        {"update on the stick", 4011, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"Updates\\update.txt"); }, kCommandEnabled},
+        {"settings export with a stick", 4301, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"User"); }, kCommandEnabled},
+        {"settings import without archive", 4302, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"User"); }, kCommandDisabled},
         {"paper calibration, model A", 4115, none, kCommandEnabled},
         {"paper calibration, model B", 4115, modelB, kCommandDisabled},
         {"paper-clip page without detection", 4138, none, kCommandDisabled},

@@ -1,6 +1,5 @@
 #include "core/SystemFixture.h"
 
-#include "core/IUpdaterHandOver.h"
 #include "foundation/util/CFolderTable.h"
 #include "platform/fs/FileSearch.h"
 #include "platform/sys/PlatformHooks.h"
@@ -39,9 +38,8 @@ protected:
     void InsertStick()
     {
         ASSERT_TRUE(Root().MakeFolder(u"\\Festplatte\\Updates"));
-        CFolderTable::Instance().SetStickIndex(0);
-        System().Stick().presentMask = 1;
-        System().Stick().index = 0;
+        const std::uint32_t arrived = 1;
+        System().OnStickArrived(&arrived);
     }
 };
 
@@ -320,17 +318,6 @@ TEST_F(DispatcherTest, StickFunctionsNeedTheStick)
     EXPECT_TRUE(Root().Exists(u"\\Festplatte\\Updates\\Setting.zip"));
 }
 
-class CRecordingHandOver final : public IUpdaterHandOver {
-public:
-    bool StartUpdater(std::uint32_t flags) override
-    {
-        m_starts.push_back(flags);
-        return m_result;
-    }
-    std::vector<std::uint32_t> m_starts;
-    bool m_result = true;
-};
-
 std::atomic<int> g_calibrations{0};
 std::int32_t Calibrate(int result)
 {
@@ -346,7 +333,8 @@ TEST_F(DispatcherTest, UpdateAndTouchCalibration)
     CRecordingHandOver handOver;
     System().SetUpdaterHandOver(&handOver);
     Command(4011);
-    System().Stick().hasUpdate = true;
+    ASSERT_TRUE(Root().MakeFile(u"\\Festplatte\\Updates\\update.txt", "Run Break\r\n"));
+    InsertStick();
     Command(4011);
     EXPECT_EQ(handOver.m_starts, std::vector<std::uint32_t>{0});
     EXPECT_TRUE(m_ui.m_boxes.empty());
@@ -377,7 +365,7 @@ TEST_F(DispatcherTest, SettingsImportFromTheStickReportsItsResult)
     Command(4302);  // no archive on the stick
     EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{});
     ASSERT_TRUE(Root().MakeFile(u"\\Festplatte\\Updates\\Setting.zip", "not an archive"));
-    System().Stick().hasSettingZip = true;
+    EXPECT_TRUE(System().CheckSettingZipOnStick());
     Command(4302);
     EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{"ShowUsbStickBox 15"});
     bool reported = false;

@@ -1,7 +1,11 @@
 #include "core/SystemFixture.h"
 
 #include "foundation/util/CFolderTable.h"
+#include "platform/text/Encoding.h"
 
+#include <sodium.h>
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +79,16 @@ std::vector<std::string> SystemTest::LogLines()
         lines.push_back(line);
     }
     return lines;
+}
+
+WString CheapHash(const char* password)
+{
+    EXPECT_GE(sodium_init(), 0);
+    char hash[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str(hash, password, std::strlen(password), crypto_pwhash_OPSLIMIT_MIN,
+                                crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    return platform::Utf8ToWide(hash);
 }
 
 std::vector<std::string> ReadFixtureLines(const std::string& name)

@@ -59,6 +59,10 @@ protected:
     std::unique_ptr<CSystem> m_system;
 };
 
+// A password hash string made with the lowest costs, so that tests that store many accounts stay
+// quick; the store checks it like any other.
+WString CheapHash(const char* password);
+
 // Lines of a text fixture under tests/core/fixtures (blank lines and lines beginning with "#"
 // skipped).
 std::vector<std::string> ReadFixtureLines(const std::string& name);

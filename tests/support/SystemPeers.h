@@ -2,14 +2,15 @@
 
 // Recording stand-ins for what the central system object talks to: the sender of its command
 // lines (which can refuse lines, as a full request ring does, and can play the scanner's
-// answers), the main window, the user interface, a command button and a page. Header-only: they
-// implement core's interfaces, which need no library of their own.
+// answers), the main window, the user interface, the hand-over to the Updater, a command button
+// and a page. Header-only: they implement core's interfaces, which need no library of their own.
 
 #include "core/ICommandButton.h"
 #include "core/IMainWindow.h"
 #include "core/IScanSender.h"
 #include "core/ISystemPage.h"
 #include "core/ISystemUi.h"
+#include "core/IUpdaterHandOver.h"
 
 #include <functional>
 #include <mutex>
@@ -73,10 +74,13 @@ private:
 
 class CRecordingMainWindow final : public IMainWindow {
 public:
-    HWND Handle() const override { return kMainWindow; }
+    HWND Handle() const override { return m_handle; }
     LRESULT SendCommand(UINT id, LPARAM value) override
     {
         m_sent.push_back({id, value});
+        if (m_onSend) {
+            m_onSend(id, value);
+        }
         return 0;
     }
     bool DestroyPages() override
@@ -100,6 +104,8 @@ public:
         bool operator==(const Sent&) const = default;
     };
     std::vector<Sent> m_sent;
+    std::function<void(UINT, LPARAM)> m_onSend;  // called during each send
+    HWND m_handle = kMainWindow;                 // 0: a system without a main window
     int m_destroyed = 0;
     int m_created = 0;
     bool m_hasPages = false;
@@ -169,6 +175,18 @@ public:
     bool m_pagesOpen = true;
     int m_boxAnswer = 1;
     bool m_logInShown = false;
+};
+
+// The hand-over to the Updater: records the flags it was asked with and answers m_result.
+class CRecordingHandOver final : public IUpdaterHandOver {
+public:
+    bool StartUpdater(std::uint32_t flags) override
+    {
+        m_starts.push_back(flags);
+        return m_result;
+    }
+    std::vector<std::uint32_t> m_starts;
+    bool m_result = true;
 };
 
 class CRecordingButton final : public ICommandButton {

@@ -12,7 +12,7 @@
 //   "\Temp\Stub<Name>.cfg"  the instructions, one step a line, run in order ('#' starts a comment):
 //       create-event NAME       create (or open) the named event and hold it until the end
 //       open-event NAME         open the named event when a live process holds it, and hold it
-//       set-event NAME          open (unless held) and set the named event
+//       set-event NAME          open (unless held) and set the named event (recorded first)
 //       wait-event NAME MS      create (or open) the named event and wait for it, at most MS
 //       wait-ms MS              wait MS milliseconds
 //       wait-pid MS             wait for the process of "-pid:" to end, at most MS
@@ -138,8 +138,11 @@ private:
             CNamedEvent* event = Held(argument);
             if (event == nullptr)
                 event = HoldEvent(argument, false);
-            if (event != nullptr && event->Set())
+            // Recorded first, so that whoever wakes on the event finds the line.
+            if (event != nullptr) {
                 Record("event-set", argument);
+                (void)event->Set();
+            }
         } else if (verb == "wait-event") {
             CNamedEvent* event = Held(argument);
             if (event == nullptr)
