@@ -16,7 +16,8 @@
 //       wait-event NAME MS      create (or open) the named event and wait for it, at most MS
 //       wait-ms MS              wait MS milliseconds
 //       wait-pid MS             wait for the process of "-pid:" to end, at most MS
-//       start PATH [ARGS]       start the program at the panel path PATH with the arguments
+//       start PATH [ARGS]       start the program at the panel path PATH with the arguments, in
+//                               which "%(pid)" stands for the stub's own process number
 //       exit CODE               end at once with CODE (without it: 0 after the last step)
 //
 // Without an instruction file it does what the Updater does first: with "-reboot:" it sets
@@ -204,6 +205,9 @@ private:
         std::string arguments;
         for (std::size_t i = 2; i < words.size(); ++i)
             arguments += (i > 2 ? " " : "") + words[i];
+        const std::string ownId = std::to_string(CurrentProcessId());
+        for (std::size_t at = arguments.find("%(pid)"); at != std::string::npos; at = arguments.find("%(pid)", at))
+            arguments.replace(at, 6, ownId);
         auto started = CProcess::Start(Utf8ToWide(path), Utf8ToWide(arguments));
         if (!started) {
             Record("start-failed", path + '\t' + std::to_string(started.error));
