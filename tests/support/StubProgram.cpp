@@ -1,5 +1,7 @@
 #include "support/StubProgram.h"
 
+#include "support/ProgramInstall.h"
+
 #include "platform/fs/Files.h"
 #include "platform/fs/StorageRoot.h"
 #include "platform/text/Encoding.h"
@@ -22,19 +24,7 @@ WString FileOf(WStringView name, std::u16string_view extension)
 
 bool InstallStubProgram(WStringView panelPath)
 {
-    const WString path(panelPath);
-    const WString folder = path.substr(0, path.find_last_of(u'\\'));
-    if (!folder.empty() && platform::CreateFolderWithParents(folder) != 0)
-        return false;
-    auto host = platform::HostPathOf(path);
-    if (!host)
-        return false;
-    std::error_code ec;
-    std::filesystem::copy_file(BW_STUB_PROGRAM, host.value, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        return false;
-    std::filesystem::permissions(host.value, std::filesystem::perms::owner_all, ec);
-    return !ec;
+    return InstallHostProgram(BW_STUB_PROGRAM, panelPath);
 }
 
 bool WriteStubInstructions(WStringView name, std::string_view steps)
