@@ -221,7 +221,8 @@ public:
 
     // ---- Command dispatcher ----
 
-    // Runs the operator function `id`; `how` says how it reached here.
+    // Runs the operator function `id`; `how` says how it reached here. A press or a release sends
+    // a pending "STOPEND" and runs nothing.
     void OnCommand(std::uint32_t id, ISystemPage* page, CommandNotify how);
     // The function keys: `id` is the stored (model-A) identifier of "PD.1" to "PD.3".
     void ExecuteKeyCommand(std::uint32_t id, ISystemPage* page, CommandNotify how);

@@ -85,10 +85,14 @@ bool IsPageId(std::uint32_t id) { return std::find(std::begin(kPageIds), std::en
 
 void CSystem::OnCommand(std::uint32_t id, ISystemPage* page, CommandNotify how)
 {
-    (void)how;
     if (m_stopEndPending != 0) {
         m_stopEndPending = 0;
         SendOrDrop("STOPEND");
+    }
+    // A tap reaches here as press, release and click: only the click runs the function, so that
+    // a button that notifies all three does not run it three times.
+    if (how == CommandNotify::Press || how == CommandNotify::Release) {
+        return;
     }
     if (!m_scannerModel.IsAvailable(id)) {
         return;

@@ -97,6 +97,7 @@ public:
     bool HideCaret(HWND window);
 
     void SetHooks(IMessageHooks* hooks) { m_hooks = hooks; }
+    IMessageHooks* Hooks() const { return m_hooks; }
     bool Get(MSG& msg);
     bool Peek(MSG& msg, bool remove);
     LRESULT Dispatch(const MSG& msg);

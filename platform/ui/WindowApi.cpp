@@ -316,6 +316,12 @@ void SetMessageHooks(IMessageHooks* hooks)
         ui->SetHooks(hooks);
 }
 
+IMessageHooks* GetMessageHooks()
+{
+    CWindowManager* ui = Ui();
+    return ui != nullptr ? ui->Hooks() : nullptr;
+}
+
 bool GetMessage(MSG& msg)
 {
     CWindowManager* ui = Ui();

@@ -124,6 +124,8 @@ bool ShowCaret(HWND window);
 bool HideCaret(HWND window);
 
 void SetMessageHooks(IMessageHooks* hooks);
+// The hooks set now (nullptr: none), for loops of higher layers that run the idle work themselves.
+IMessageHooks* GetMessageHooks();
 // Waits for the next message; false when it is WM_QUIT.
 bool GetMessage(MSG& msg);
 // Takes (PM_REMOVE) or looks at (PM_NOREMOVE) the next message without waiting.

@@ -66,19 +66,7 @@ std::vector<std::string> SystemTest::TakeLines()
 std::vector<std::string> SystemTest::LogLines()
 {
     EXPECT_TRUE(m_system->EventLog().Flush(true));
-    std::vector<std::string> lines;
-    const std::optional<std::string> text = m_root->ReadFile(kProgramFolder + u"Logging\\Log.txt");
-    if (!text) {
-        return lines;
-    }
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
+    return m_root->ReadLines(kProgramFolder + u"Logging\\Log.txt");
 }
 
 WString CheapHash(const char* password)

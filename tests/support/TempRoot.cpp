@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -100,6 +101,23 @@ std::optional<std::string> TempRoot::ReadFile(WStringView panelPath) const
         return std::nullopt;
     }
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> TempRoot::ReadLines(WStringView panelPath) const
+{
+    std::vector<std::string> lines;
+    const std::optional<std::string> text = ReadFile(panelPath);
+    if (!text) {
+        return lines;
+    }
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 bool TempRoot::Exists(WStringView panelPath) const

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TempRoot {
 public:
@@ -38,6 +39,8 @@ public:
     bool MakeFile(WStringView panelPath, std::string_view bytes = {}) const;
     // The bytes of a file, or nothing when it cannot be read.
     std::optional<std::string> ReadFile(WStringView panelPath) const;
+    // The lines of a text file without their line ends (CR LF or LF); none when it cannot be read.
+    std::vector<std::string> ReadLines(WStringView panelPath) const;
     bool Exists(WStringView panelPath) const;
 
     // Makes GetFreeSpace answer `bytes` (std::nullopt: the query fails) until the root goes.

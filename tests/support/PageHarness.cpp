@@ -1,0 +1,397 @@
+#include "support/PageHarness.h"
+
+#include "foundation/util/CFolderTable.h"
+#include "pages/PageRegistry.h"
+#include "platform/text/Encoding.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace pagetest {
+namespace {
+
+using systemtest::kProgramFolder;
+
+// Enough to empty a queue that a page keeps refilling on purpose (each step handles everything
+// waiting now); a page that never settles is caught by the paint bound first.
+constexpr int kMaxPumpsPerRun = 10000;
+
+bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+bool IsSameOrDescendant(HWND ancestor, HWND window)
+{
+    for (int guard = 0; window != 0 && guard < 64; ++guard) {
+        if (window == ancestor) {
+            return true;
+        }
+        if (!(platform::GetWindowStyle(window) & WS_CHILD)) {
+            return false;
+        }
+        window = platform::GetParent(window);
+    }
+    return false;
+}
+
+HWND FindVisibleDescendant(HWND parent, int id)
+{
+    for (HWND child = platform::GetWindow(parent, GW_CHILD); child != 0; child = platform::GetWindow(child, GW_HWNDNEXT)) {
+        if (!platform::IsWindowVisible(child)) {
+            continue;
+        }
+        if (platform::GetDlgCtrlID(child) == id) {
+            return child;
+        }
+        if (const HWND found = FindVisibleDescendant(child, id)) {
+            return found;
+        }
+    }
+    return 0;
+}
+
+HWND DeepestAt(HWND window, POINT point)
+{
+    for (HWND child = platform::GetWindow(window, GW_CHILD); child != 0; child = platform::GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        if (platform::IsWindowVisible(child) && platform::GetWindowRect(child, rect) && Contains(rect, point)) {
+            return DeepestAt(child, point);
+        }
+    }
+    return window;
+}
+
+}  // namespace
+
+std::string TypeName(const std::type_info& type)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name != nullptr ? name : type.name();
+    std::free(name);
+    return text;
+}
+
+// ---- CHostWindow ----
+
+CHostWindow::CHostWindow()
+{
+    SetLevel(kPageLevelMainWindow);
+    SetOwnedByCaller();
+}
+
+bool CHostWindow::Make()
+{
+    return CreateEx(WS_EX_NOANIMATION, WindowClassName(), u"MainWnd", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0);
+}
+
+LRESULT CHostWindow::SendCommand(UINT id, LPARAM value)
+{
+    m_sent.push_back({id, value});
+    return 0;
+}
+
+bool CHostWindow::DestroyPages()
+{
+    ++m_pagesDestroyed;
+    return false;
+}
+
+void CHostWindow::CreatePages() { ++m_pagesCreated; }
+
+void CHostWindow::EnableMainWindow(bool enable) { (void)platform::EnableWindow(GetSafeHwnd(), enable); }
+
+bool CHostWindow::OnCommand(UINT id, UINT code, HWND control)
+{
+    if (code == 0 && id >= 503 && id <= 598) {
+        m_posted.push_back({id, LPARAM(control)});
+        return true;
+    }
+    return CPageBase::OnCommand(id, code, control);
+}
+
+// ---- Hooks ----
+
+// What the application object does in every loop that the tests need: the time of each message
+// is noted for the buttons' debounce.
+class PageHarness::CHooks final : public platform::IMessageHooks {
+public:
+    explicit CHooks(PageHarness& harness) : m_harness(harness) {}
+
+    bool PreTranslateMessage(MSG& msg) override
+    {
+        if (m_harness.m_system != nullptr) {
+            m_harness.m_system->SetLastMessageTime(msg.time);
+        }
+        return false;
+    }
+
+private:
+    PageHarness& m_harness;
+};
+
+// ---- PageHarness ----
+
+PageHarness::PageHarness() : m_root(std::make_unique<TempRoot>())
+{
+    CFolderTable::Instance().Clear();
+    CFolderTable::Instance().SetFromModulePath(kProgramFolder + u"Brindlewick.exe");
+    EXPECT_TRUE(m_root->MakeFolder(kProgramFolder));
+    EXPECT_TRUE(m_uiSystem.IsRunning());
+
+    m_hooks = std::make_unique<CHooks>(*this);
+    platform::SetMessageHooks(m_hooks.get());
+    RegisterConfigurationPages(m_ui.Factory());
+
+    CSystemSetup setup;
+    setup.sender = &m_sender;
+    setup.openLinks = false;
+    setup.ui = &m_ui;
+    setup.eventLogBusyWaitMs = 50;
+    m_system = std::make_unique<CSystem>(std::move(setup));
+    CSystem::SetInstance(m_system.get());
+    EXPECT_TRUE(m_host.Make());
+    EXPECT_EQ(m_system->Start(&m_host), 1);
+    RunUntilIdle();
+    (void)TakeLines();
+}
+
+PageHarness::~PageHarness()
+{
+    DestroyAllPages();
+    if (m_host.GetSafeHwnd() != 0) {
+        (void)platform::DestroyWindow(m_host.GetSafeHwnd());
+    }
+    m_system.reset();
+    platform::SetMessageHooks(nullptr);
+    CFolderTable::Instance().Clear();
+}
+
+void PageHarness::DestroyAllPages()
+{
+    // Closing a page may open or close others: go round until only the host is left.
+    for (int round = 0; round < 8; ++round) {
+        std::vector<HWND> windows;
+        for (HWND w = platform::GetTopWindow(0); w != 0; w = platform::GetWindow(w, GW_HWNDNEXT)) {
+            if (w != m_host.GetSafeHwnd()) {
+                windows.push_back(w);
+            }
+        }
+        if (windows.empty()) {
+            return;
+        }
+        for (HWND w : windows) {
+            if (platform::IsWindow(w)) {
+                (void)platform::DestroyWindow(w);
+            }
+        }
+        (void)platform::PumpMessages();
+    }
+}
+
+void PageHarness::RunUntilIdle()
+{
+    const int start = m_display.PresentCount();
+    for (int pump = 0; pump < kMaxPumpsPerRun && platform::IsMessageWaiting(); ++pump) {
+        (void)platform::PumpMessages();
+        if (m_display.PresentCount() - start > kMaxPaintsPerRun) {
+            ADD_FAILURE() << "the screen is still repainting after " << kMaxPaintsPerRun << " presents";
+            return;
+        }
+    }
+    if (platform::IsMessageWaiting()) {
+        ADD_FAILURE() << "messages are still waiting after " << kMaxPumpsPerRun << " pumps";
+    }
+}
+
+void PageHarness::Advance(std::uint32_t ms)
+{
+    RunUntilIdle();
+    for (std::uint32_t step = 0; step < ms; ++step) {
+        m_display.AdvanceTime(1);
+        RunUntilIdle();
+    }
+}
+
+HWND PageHarness::FindControl(int id) const
+{
+    for (HWND top = platform::GetTopWindow(0); top != 0; top = platform::GetWindow(top, GW_HWNDNEXT)) {
+        if (const HWND found = FindControlIn(top, id)) {
+            return found;
+        }
+    }
+    return 0;
+}
+
+HWND PageHarness::FindControlIn(HWND within, int id) const
+{
+    if (within == 0 || !platform::IsWindowVisible(within)) {
+        return 0;
+    }
+    if ((platform::GetWindowStyle(within) & WS_CHILD) && platform::GetDlgCtrlID(within) == id) {
+        return within;
+    }
+    return FindVisibleDescendant(within, id);
+}
+
+POINT PageHarness::CentreOf(HWND window) const
+{
+    RECT rect{};
+    (void)platform::GetWindowRect(window, rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+HWND PageHarness::WindowAt(POINT point) const
+{
+    for (HWND top = platform::GetTopWindow(0); top != 0; top = platform::GetWindow(top, GW_HWNDNEXT)) {
+        RECT rect;
+        if (platform::IsWindowVisible(top) && platform::GetWindowRect(top, rect) && Contains(rect, point)) {
+            return DeepestAt(top, point);
+        }
+    }
+    return 0;
+}
+
+bool PageHarness::Tap(int id)
+{
+    const HWND control = FindControl(id);
+    if (control == 0) {
+        ADD_FAILURE() << "no visible control " << id;
+        return false;
+    }
+    return TapWindow(control);
+}
+
+bool PageHarness::Reachable(HWND control, POINT& point) const
+{
+    if (control == 0 || !platform::IsWindowVisible(control)) {
+        ADD_FAILURE() << "the control is not visible";
+        return false;
+    }
+    point = CentreOf(control);
+    const HWND hit = WindowAt(point);
+    if (!IsSameOrDescendant(control, hit)) {
+        ADD_FAILURE() << "control " << platform::GetDlgCtrlID(control) << " is covered at (" << point.x << ", "
+                      << point.y << ") by \"" << platform::WideToUtf8(platform::GetWindowText(hit)) << "\"";
+        return false;
+    }
+    return true;
+}
+
+bool PageHarness::TapWindow(HWND control)
+{
+    POINT point;
+    if (!Reachable(control, point)) {
+        return false;
+    }
+    TapAt(point.x, point.y);
+    return true;
+}
+
+bool PageHarness::Press(int id)
+{
+    POINT point;
+    if (!Reachable(FindControl(id), point)) {
+        return false;
+    }
+    m_touch = point;
+    m_display.TouchDown(point.x, point.y);
+    RunUntilIdle();
+    return true;
+}
+
+void PageHarness::Release()
+{
+    m_display.TouchUp(m_touch.x, m_touch.y);
+    RunUntilIdle();
+    Advance(SettleTime());
+}
+
+bool PageHarness::Hold(int id, std::uint32_t ms)
+{
+    if (!Press(id)) {
+        return false;
+    }
+    Advance(ms);
+    Release();
+    return true;
+}
+
+std::uint32_t PageHarness::SettleTime() const { return std::uint32_t(m_system->SystemData().Record().debounceTime) + 1; }
+
+void PageHarness::TapAt(int x, int y)
+{
+    m_display.TouchDown(x, y);
+    RunUntilIdle();
+    m_display.TouchUp(x, y);
+    RunUntilIdle();
+    Advance(SettleTime());
+}
+
+void PageHarness::Key(UINT vk, bool alt)
+{
+    m_display.KeyDown(vk, alt);
+    RunUntilIdle();
+    m_display.KeyUp(vk, alt);
+    RunUntilIdle();
+}
+
+std::vector<StackEntry> PageHarness::PageStack() const
+{
+    std::vector<StackEntry> stack;
+    for (HWND w = platform::GetTopWindow(0); w != 0; w = platform::GetWindow(w, GW_HWNDNEXT)) {
+        StackEntry entry;
+        entry.window = w;
+        entry.visible = platform::IsWindowVisible(w);
+        entry.enabled = platform::IsWindowEnabled(w);
+        entry.text = platform::GetWindowText(w);
+        entry.level = -1;
+        if (const CPageBase* page = CPageBase::FromWindow(w)) {
+            entry.id = page->Id();
+            entry.level = page->Level();
+            entry.type = TypeName(typeid(*page));
+        }
+        stack.push_back(std::move(entry));
+    }
+    return stack;
+}
+
+CPageBase* PageHarness::FindPage(int id) const
+{
+    for (HWND w = platform::GetTopWindow(0); w != 0; w = platform::GetWindow(w, GW_HWNDNEXT)) {
+        if (CPageBase* page = CPageBase::FindRegistered(w); page != nullptr && page->Id() == id) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> PageHarness::TakeLines()
+{
+    std::vector<std::string> lines = m_sender.Lines();
+    m_sender.Clear();
+    return lines;
+}
+
+std::vector<std::string> PageHarness::LogLines()
+{
+    EXPECT_TRUE(m_system->EventLog().Flush(true));
+    return m_root->ReadLines(kProgramFolder + u"Logging\\Log.txt");
+}
+
+std::string PageHarness::Screenshot(const std::string& name) const
+{
+    const char* binary = std::getenv("BW_BINARY_DIR");
+    std::filesystem::path folder = binary != nullptr ? binary : std::filesystem::temp_directory_path().string();
+    folder /= "test-artifacts";
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        folder /= std::string(test->test_suite_name()) + "." + test->name();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string path = (folder / (name + ".png")).string();
+    EXPECT_TRUE(m_display.SaveScreenshot(path)) << path;
+    return path;
+}
+
+}  // namespace pagetest

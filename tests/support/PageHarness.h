@@ -1,0 +1,186 @@
+#pragma once
+
+// The headless page-test harness: a page runs against the real central system object in a
+// temporary storage root, on a headless display with virtual time, and the test taps, holds and
+// types as an operator would and reads what the screen, the wire and the event log show.
+//
+//     PageHarness h;
+//     auto* page = new CMyPage;  // a self-owning modeless page
+//     ASSERT_TRUE(page->Create(h.MainWindow().Handle(), 2501, u"", WS_POPUP | WS_VISIBLE));
+//     h.RunUntilIdle();
+//     h.Tap(4003);
+//     EXPECT_EQ(h.TakeLines(), (std::vector<std::string>{"SBUTTON:1"}));
+//
+// What it holds: a TempRoot with the program folder; CHeadlessDisplay on virtual time (also the
+// clock the system reads) under a CUiSystem; the real CSystem with a recording sender, links
+// closed, the real CSystemUi with the configuration pages registered, installed as the instance
+// and started with a level-0 host window that stands for the main window and records what it is
+// sent. Taps go in as touches at a control's centre, and only when nothing covers that point.
+//
+// Time moves only when the test moves it (Advance), one millisecond at a time, so every timer
+// runs when it is due. RunUntilIdle handles everything that is waiting and fails the test when the
+// screen keeps repainting.
+//
+// User-interface thread only (the test's thread).
+
+#include "core/CSystem.h"
+#include "platform/display/CHeadlessDisplay.h"
+#include "platform/ui/CUiSystem.h"
+#include "platform/ui/WindowApi.h"
+#include "support/SystemPeers.h"
+#include "support/TempRoot.h"
+#include "ui/pages/CPageBase.h"
+#include "ui/pages/CSystemUi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace pagetest {
+
+// Virtual time starts just below the 32-bit wrap, so every page test crosses it.
+inline constexpr std::uint32_t kStartTick = 0xFFFFF000u;
+// RunUntilIdle fails after this many presents of the screen in one call.
+inline constexpr int kMaxPaintsPerRun = 200;
+
+// The main window of the tests: a level-0 page, created directly and never registered, that
+// implements what the system needs of the main window and records it.
+class CHostWindow final : public CPageBase, public IMainWindow {
+public:
+    CHostWindow();
+    [[nodiscard]] bool Make();
+
+    HWND Handle() const override { return GetSafeHwnd(); }
+    LRESULT SendCommand(UINT id, LPARAM value) override;
+    bool DestroyPages() override;
+    void CreatePages() override;
+    void EnableMainWindow(bool enable) override;
+    void SetPagesSubtitle(WStringView subtitle) override { m_subtitle = WString(subtitle); }
+
+    struct Command {
+        UINT id;
+        LPARAM value;
+        bool operator==(const Command&) const = default;
+    };
+    // Sent synchronously (SendCommand) and posted (WM_COMMAND notifications 503 to 598), in order.
+    std::vector<Command> m_sent;
+    std::vector<Command> m_posted;
+    int m_pagesDestroyed = 0;
+    int m_pagesCreated = 0;
+    WString m_subtitle;
+
+protected:
+    bool OnCommand(UINT id, UINT code, HWND control) override;
+};
+
+// One window of the page stack, top first.
+struct StackEntry {
+    HWND window = 0;
+    int id = 0;
+    int level = 0;
+    bool visible = false;
+    bool enabled = false;
+    WString text;      // the window text
+    std::string type;  // the page's class (demangled when possible)
+};
+
+class PageHarness {
+public:
+    PageHarness();
+    ~PageHarness();
+    PageHarness(const PageHarness&) = delete;
+    PageHarness& operator=(const PageHarness&) = delete;
+
+    TempRoot& Root() { return *m_root; }
+    platform::CHeadlessDisplay& Display() { return m_display; }
+    CSystem& System() { return *m_system; }
+    CSystemUi& Ui() { return m_ui; }
+    CHostWindow& MainWindow() { return m_host; }
+    systemtest::CRecordingSender& Sender() { return m_sender; }
+
+    // ---- Running ----
+
+    // Handles every message, paint and due timer; fails the test after kMaxPaintsPerRun presents.
+    void RunUntilIdle();
+    // Moves virtual time on by `ms`, running everything that comes due on the way, in order.
+    void Advance(std::uint32_t ms);
+
+    // ---- Input ----
+
+    // The topmost visible window with control identifier `id` (top-level windows in z-order, then
+    // their children depth first), or 0.
+    HWND FindControl(int id) const;
+    // The control `id` in the window `within` (itself or a descendant), or 0.
+    HWND FindControlIn(HWND within, int id) const;
+    // A tap at the control's centre: down, up, then the clock moves past the debounce. false (and
+    // a test failure) when there is no such visible control or another window covers the point.
+    bool Tap(int id);
+    bool TapWindow(HWND control);
+    // A touch held down at the control's centre, and its release (then the clock moves past the
+    // debounce).
+    bool Press(int id);
+    void Release();
+    // Press, hold for `ms` of virtual time, release.
+    bool Hold(int id, std::uint32_t ms);
+    void TapAt(int x, int y);
+    void Key(UINT vk, bool alt = false);
+    // The screen point at the centre of a window.
+    POINT CentreOf(HWND window) const;
+    // The window that a touch at the screen point reaches (the deepest visible, enabled or not).
+    HWND WindowAt(POINT point) const;
+
+    // ---- Answers ----
+
+    // Sets an answer value as a link thread does (posting its notification) and runs until idle.
+    template <class T, class V>
+    void SetAnswer(CSharedValue<T>& value, V v)
+    {
+        value.Set(static_cast<T>(v));
+        RunUntilIdle();
+    }
+
+    // ---- Reads ----
+
+    WString TextOf(HWND window) const { return platform::GetWindowText(window); }
+    bool IsVisible(HWND window) const { return platform::IsWindowVisible(window); }
+    bool IsEnabled(HWND window) const { return platform::IsWindowEnabled(window); }
+    // The top-level windows, top first, with their page data (level -1 for windows that are no
+    // page).
+    std::vector<StackEntry> PageStack() const;
+    // The registered page of that identifier that is highest in the stack, or nullptr.
+    CPageBase* FindPage(int id) const;
+    // The lines the system sent since the last call, and forgets them.
+    std::vector<std::string> TakeLines();
+    // Every line of "Log.txt" written so far (the writer is asked to write first).
+    std::vector<std::string> LogLines();
+    platform::Pixel PixelAt(int x, int y) const { return m_display.ScreenPixel(x, y); }
+    // Saves the screen as "<name>.png" in the test's artifact folder and returns its host path.
+    std::string Screenshot(const std::string& name) const;
+
+private:
+    class CHooks;
+    void DestroyAllPages();
+    // Whether a touch at the control's centre reaches it; fails the test when not.
+    bool Reachable(HWND control, POINT& point) const;
+    // How long after a tap the next one is no longer swallowed by the buttons' debounce.
+    std::uint32_t SettleTime() const;
+
+    std::unique_ptr<TempRoot> m_root;
+    platform::CHeadlessDisplay m_display{platform::CHeadlessDisplay::Time::Virtual, kStartTick};
+    platform::CUiSystem m_uiSystem{m_display};
+    std::unique_ptr<CHooks> m_hooks;
+    systemtest::CRecordingSender m_sender;
+    CSystemUi m_ui;
+    std::unique_ptr<CSystem> m_system;
+    CHostWindow m_host;
+    POINT m_touch{};
+};
+
+// The demangled name of a type, for messages.
+std::string TypeName(const std::type_info& type);
+
+}  // namespace pagetest
