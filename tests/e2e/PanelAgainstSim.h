@@ -381,6 +381,8 @@ struct PanelSetup {
     LoopbackPair pair;
     // Changes the simulator's model before it starts.
     std::function<void(SimScannerModel&)> scanner;
+    // The system's image cache; none: a CRecordingImageCache.
+    std::function<std::unique_ptr<IImageCache>()> imageCache;
 };
 
 // The storage root, the simulator and the system, started and stopped together.
@@ -437,9 +439,13 @@ public:
         CSystemSetup systemSetup;
         systemSetup.ui = &m_ui;
         systemSetup.eventLogBusyWaitMs = 50;
-        auto images = std::make_unique<CRecordingImageCache>();
-        m_images = images.get();
-        systemSetup.imageCache = std::move(images);
+        if (setup.imageCache) {
+            systemSetup.imageCache = setup.imageCache();
+        } else {
+            auto images = std::make_unique<CRecordingImageCache>();
+            m_images = images.get();
+            systemSetup.imageCache = std::move(images);
+        }
         m_system = std::make_unique<CSystem>(std::move(systemSetup));
         if (m_system->Start(&m_mainWindow) != 1) {
             error = "the system did not start";
@@ -468,6 +474,7 @@ public:
     CMainWindowStandIn& Window() { return *m_window; }
     TempRoot& Root() { return m_root; }
     systemtest::CRecordingUi& Ui() { return m_ui; }
+    // The recording cache (only without PanelSetup::imageCache).
     CRecordingImageCache& Images() { return *m_images; }
     testsupport::RecordingPoster& Poster() { return m_poster; }
     const PanelSetup& Setup() const { return m_setup; }

@@ -76,6 +76,8 @@ struct SimScannerModel {
     // The scanned image offered on "IMGAVAIL" and sent after "IMGGET" in blocks ("IMGBLK2" of
     // 1000 bytes, or "IMGBLOCK" of 128). Empty: no image is available.
     std::string image;
+    // How many images "IMGAVAIL" offers (every one of them is `image`).
+    std::int32_t imageCount = 1;
     std::int32_t imageBlockSize = 1000;
     // Cuts the transfer short after this many blocks (the last block is then never sent); -1
     // sends every block.

@@ -101,7 +101,7 @@ std::string CScannerSim::HealthyAnswer(const SimFrame& request, bool& imageBlock
         // on offer, image 0 (the newest) of either side can be fetched as "IMGGET:1,<side>".
         if (m.image.empty())
             return Numbers({0, 0, 0, 0});
-        return Numbers({1, 0, 1, 1});
+        return Numbers({m.imageCount, 0, m.imageCount, 1});
     }
     if (name == "IMGGET") {
         imageBlocks = !m.image.empty();
