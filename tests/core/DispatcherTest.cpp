@@ -307,14 +307,10 @@ TEST_F(DispatcherTest, StickFunctionsNeedTheStick)
     EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{"ShowUsbStickBox 15"});
     // The export ends with its notification to the main window.
     EXPECT_TRUE(m_poster.WaitForCount(1));
-    bool exported = false;
-    for (int i = 0; i < 500 && !exported; ++i) {
-        for (const auto& post : m_poster.Commands()) {
-            exported |= post.Id() == CmdId::SettingsExportDone && post.window == kMainWindow && post.lParam == 3;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(exported);
+    EXPECT_TRUE(m_poster.WaitForPost([](const testsupport::PostedMessage& post) {
+        return post.message == WM_COMMAND && post.Id() == CmdId::SettingsExportDone && post.window == kMainWindow &&
+               post.lParam == 3;
+    }));
     EXPECT_TRUE(Root().Exists(u"\\Festplatte\\Updates\\Setting.zip"));
 }
 
@@ -368,14 +364,10 @@ TEST_F(DispatcherTest, SettingsImportFromTheStickReportsItsResult)
     EXPECT_TRUE(System().CheckSettingZipOnStick());
     Command(4302);
     EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{"ShowUsbStickBox 15"});
-    bool reported = false;
-    for (int i = 0; i < 500 && !reported; ++i) {
-        for (const auto& post : m_poster.Commands()) {
-            reported |= post.Id() == CmdId::SettingsImportDone && post.window == kMainWindow && post.lParam == 2;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(reported);  // stick mode, failed
+    EXPECT_TRUE(m_poster.WaitForPost([](const testsupport::PostedMessage& post) {
+        return post.message == WM_COMMAND && post.Id() == CmdId::SettingsImportDone && post.window == kMainWindow &&
+               post.lParam == 2;  // stick mode, failed
+    }));
 }
 
 TEST_F(DispatcherTest, EventLogExportNamesTheFileAfterTheScannersSerial)

@@ -79,16 +79,9 @@ private:
 
 bool WaitForPost(const testsupport::RecordingPoster& poster, UINT id)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& post : poster.Commands()) {
-            if (post.window == kMainWindow && post.Id() == id) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return poster.WaitForPost([id](const testsupport::PostedMessage& post) {
+        return post.message == WM_COMMAND && post.window == kMainWindow && post.Id() == id;
+    });
 }
 
 TEST(SystemLinksConcurrent, StartAndStopWithBothLinksOnLoopbackWhileTheScannerReports)

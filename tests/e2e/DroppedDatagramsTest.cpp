@@ -90,7 +90,7 @@ bool HasEvent(const std::vector<std::string>& lines, std::string_view number)
     return false;
 }
 
-TEST(EndToEndDroppedDatagramsConcurrent, RequestsTimeOutAsSpecifiedAndNothingIsLost)
+TEST(EndToEndDroppedDatagramsConcurrent, LostRequestsAreWaitedOutAndLoggedOnceAndThePushArrivesWholeInOrder)
 {
     CPanelAgainstSim panel;
     std::string error;

@@ -80,6 +80,18 @@ public:
         std::unique_lock lock(m_lock);
         return m_changed.wait_for(lock, timeout, [&] { return m_posts.size() >= count; });
     }
+    // True once a message that `match` accepts has been posted; false after `timeout`.
+    template <class Match>
+    bool WaitForPost(Match match, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, timeout, [&] {
+            for (const PostedMessage& p : m_posts)
+                if (match(p))
+                    return true;
+            return false;
+        });
+    }
 
 private:
     mutable std::mutex m_lock;

@@ -446,8 +446,7 @@ TEST(ScannerSimUdp, ConcurrentSendersKeepEveryFrameWhole)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(answers.load(), kThreads * ((kEach + 1) / 2));
-    for (int wait = 0; wait < 250 && panel.Seen().size() < kThreads * kEach; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    (void)panel.WaitForSeen(static_cast<std::size_t>(kThreads * kEach));
     const auto seen = panel.Seen();
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
     for (const std::string& text : seen)

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -114,6 +116,12 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_seen;
     }
+    // True once at least `count` frames were seen; false after `timeout`.
+    bool WaitForSeen(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, timeout, [&] { return m_seen.size() >= count; });
+    }
 
 private:
     void Run()
@@ -127,6 +135,7 @@ private:
                 std::lock_guard<std::mutex> guard(m_lock);
                 m_seen.push_back(text);
             }
+            m_changed.notify_all();
             if (const auto answer = m_responder(text))
                 m_socket.Send(*answer);
         }
@@ -135,6 +144,7 @@ private:
     PanelSocket m_socket;
     Responder m_responder;
     mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
     std::vector<std::string> m_seen;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -284,11 +284,14 @@ TEST_F(SafeDataFileFilesTest, FailedWriteKeepsTheAlternation)
     EXPECT_EQ(FileSequence(2), 2u);
 }
 
-// A power cut during a save (every storage step after the n-th dropped) leaves the record
-// loadable with either the old or the new contents.
+// A power cut during a save (storage freezes after the n-th step: every later step is skipped but
+// reported as done) leaves the record loadable with either the old or the new contents, for a
+// cut after every step of the save; once the save runs to its end, the new contents load.
 TEST_F(SafeDataFileFilesTest, PowerCutDuringSaveLeavesOldOrNew)
 {
-    for (int cut = 0; cut < 8; ++cut) {
+    for (int cut = 0;; ++cut) {
+        SCOPED_TRACE(cut);
+        ASSERT_LT(cut, 1000) << "the save never completed";
         TempRoot root;
         ASSERT_TRUE(root.MakeFolder(u"\\NandFlash\\Brindlewick\\Data"));
         {
@@ -302,13 +305,19 @@ TEST_F(SafeDataFileFilesTest, PowerCutDuringSaveLeavesOldOrNew)
         record.m_version = 2;
         int steps = 0;
         platform::SetFsFaultHook([&steps, cut](platform::FsStep, WStringView) {
-            return steps++ >= cut ? platform::FsFault::Drop() : platform::FsFault::Proceed();
+            return steps++ < cut ? platform::FsFault::Proceed() : platform::FsFault::Drop();
         });
-        (void)record.Save();
+        const bool saved = record.Save();
         platform::SetFsFaultHook({});
         CTestRecord reread;
-        ASSERT_TRUE(reread.Load()) << cut;
-        EXPECT_TRUE(reread.m_version == 1 || reread.m_version == 2) << cut;
+        ASSERT_TRUE(reread.Load());
+        EXPECT_TRUE(reread.m_version == 1 || reread.m_version == 2) << reread.m_version;
+        if (steps <= cut) {
+            // No step was dropped: the save completed and the new record is what loads.
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(reread.m_version, 2);
+            break;
+        }
     }
 }
 
