@@ -34,6 +34,6 @@ int main(int argc, char** argv)
 
     CUpdaterApp app;
     if (!app.InitInstance(arguments, platform::ModulePanelPath()))
-        return 0;
+        return app.CommandLine().UsesWindow() ? 1 : 0;  // no window could be made
     return platform::RunMessageLoop();
 }
