@@ -367,6 +367,10 @@ public:
     // The time stamp of the message last seen by the application object.
     std::uint32_t LastMessageTime() const { return m_lastMessageTime; }
     void SetLastMessageTime(std::uint32_t time) { m_lastMessageTime = time; }
+    // The touch-down time of the last press that a button accepted, one for all buttons (their
+    // debounce); none before the first.
+    std::optional<std::uint32_t> LastAcceptedPress() const { return m_lastAcceptedPress; }
+    void SetLastAcceptedPress(std::uint32_t time) { m_lastAcceptedPress = time; }
     // The power-on scan count (the count of "DataBackup.txt" plus the scanner's reports since).
     std::int32_t PowerOnScanCount() const;
     std::int32_t InkLevel(std::int32_t head) const;
@@ -573,6 +577,7 @@ private:
     std::uint32_t m_lifeCountPollTick = 0;
     std::array<std::int32_t, 2> m_dropCountMax{kDefaultDropCountMax, kDefaultDropCountMax};
     std::uint32_t m_lastMessageTime = 0;
+    std::optional<std::uint32_t> m_lastAcceptedPress;
     std::array<WString, 2> m_shownTexts;
     std::array<std::int32_t, 5> m_shownCounters{};
     std::int32_t m_powerOnScanBase = 0;
