@@ -1,0 +1,155 @@
+#pragma once
+
+// The scrolling list of the configuration pages: rows drawn from a theme list style
+// ("Listbox.Listbox01" to "Listbox.Listbox05"), entries with a text and an optional symbol (or a
+// check box in check mode), a selected row on which the row buttons appear, and scroll-up and
+// scroll-down buttons. It is a child page of its owner, so that its own buttons ask it for their
+// background.
+//
+// What the owner gets:
+// - WM_COMMAND (list id, code ListCode::SelectionChanged), sent when a tap or SetSelection moved
+//   the selection to another entry;
+// - WM_COMMAND (list id, code ListCode::CheckChanged), sent when a tap toggled a check;
+// - WM_NOTIFY (list id, address of a ListRowNotify), posted when a row button is clicked. Each
+//   tap has its own record, one of a ring of kNotifyRing owned by the list, with the entry's text
+//   copied: it stays valid while the list lives and until kNotifyRing further taps.
+// Nothing is sent or posted to an owner without a window.
+//
+// User-interface thread only.
+
+#include "ui/controls/CGdiButton.h"
+#include "ui/controls/CListEntry.h"
+#include "ui/controls/CListRowButton.h"
+#include "ui/pages/CPageBase.h"
+#include "ui/theme/CImageRef.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CListStyle;
+
+namespace ListCode {
+inline constexpr UINT SelectionChanged = 1;  // the platform's list selection change
+inline constexpr UINT CheckChanged = 10;
+}  // namespace ListCode
+
+// The record of a row-button tap: the header names the list (window, control id) and, as its
+// code, the row button's id.
+struct ListRowNotify {
+    NMHDR header;
+    std::int32_t index = -1;
+    std::int32_t symbolCellBase = 0;
+    std::int32_t value = 0;
+    WString text;
+};
+
+class CGdiListbox : public CPageBase {
+public:
+    static constexpr std::size_t kNotifyRing = 16;
+    static constexpr int kStyleCount = 5;
+
+    // `styleNumber` 0 to 4 (others take style 0).
+    explicit CGdiListbox(int styleNumber);
+    ~CGdiListbox() override;
+
+    // Set before Create: each row shows a check box instead of its symbol.
+    void SetCheckMode(bool on) { m_checkMode = on; }
+    bool CheckMode() const { return m_checkMode; }
+
+    // Creates the list as a visible child of `owner` at (x, y) with the style's size.
+    [[nodiscard]] bool Create(CPageBase& owner, int x, int y, std::uint32_t controlId);
+    std::uint32_t ControlId() const { return m_controlId; }
+
+    // ---- Entries ----
+
+    // Appends an entry; its index.
+    int AddEntry(std::unique_ptr<CListEntry> entry);
+    void SortEntries();
+    // Appends a row button (2403 to 2406); its index.
+    int AddRowButton(std::uint32_t id);
+    void DeleteAllEntries();
+    // An entry for every table row in first..last that the scanner model offers and that shares
+    // a bit with `allowedMask` in its allowed states and with `placementMask` in its placement:
+    // appended when `insertAt` is negative, else inserted there (one after another; dropped past
+    // the end). The number of table rows.
+    int FillFromContentIds(std::uint32_t firstId, std::uint32_t lastId, std::uint32_t allowedMask,
+                           std::uint32_t placementMask, int insertAt);
+    // After entries changed: a selection past the end is cleared and the last page shown; the
+    // first visible row is kept on a full page; repaints.
+    void UpdateRows();
+
+    int Count() const { return int(m_entries.size()); }
+    CListEntry* EntryAt(int index);
+    const CListEntry* EntryAt(int index) const;
+    // The first entry with that value, or nullptr.
+    CListEntry* FindEntry(std::int32_t value);
+    // Replaces an entry's text and repaints; false for an index outside the list.
+    bool SetEntryText(int index, WStringView text);
+
+    // ---- Selection and scrolling ----
+
+    void SetSelection(int index);
+    // Selects the first entry with that value; false when none has it.
+    bool SelectValue(std::int32_t value);
+    int GetSelectedIndex() const { return m_selected; }
+    std::int32_t GetSelectedValue() const;
+    WString GetSelectedText() const;
+    CListEntry* GetSelectedEntry();
+    void ScrollTo(int row);
+    int FirstVisibleRow() const { return m_first; }
+    int RowsPerPage() const { return m_rowsPerPage; }
+
+    // Paints the list onto the owner's context at the list's place.
+    void Paint(platform::CDC& dc);
+
+    CGdiButton& ScrollUpButton() { return m_scrollUp; }
+    CGdiButton& ScrollDownButton() { return m_scrollDown; }
+    CListRowButton* RowButtonAt(int index);
+    // The check box rectangle of row 0 (check mode, after creation).
+    const RECT& CheckBoxRect() const { return m_checkRect; }
+    const CListStyle& Style() const { return *m_style; }
+
+    WString GetBackgroundRef(WStringView textTag, const RECT& rect) const override;
+
+protected:
+    int OnCreate() override;
+    void OnPaint() override;
+    bool OnCommand(UINT id, UINT code, HWND control) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnTouchDown(int x, int y);
+    void LayoutRowButtons();
+    void CreateRowButton(CListRowButton& row);
+    void HideRowButtons();
+    void UpdateScrollButtons();
+    void Repaint();
+    void PostRowNotify(std::uint32_t buttonId);
+    void SendToOwner(UINT code);
+    // Draws the rows onto `dc` with the list's top-left at (x, y).
+    void DrawList(platform::CDC& dc, int x, int y);
+    void FitSymbol(CListEntry& entry);
+
+    CPageBase* m_owner = nullptr;  // borrowed
+    bool m_checkMode = false;
+    SIZE m_size{};
+    WString m_emptyText;
+    ListEntries m_entries;
+    std::vector<std::unique_ptr<CListRowButton>> m_rowButtons;
+    const CListStyle* m_style;
+    CImageRef m_buttonStrip;
+    int m_styleNumber;
+    int m_selected = -1;
+    int m_first = 0;
+    int m_rowsPerPage = 0;
+    int m_rowButtonsLeft = -1;
+    RECT m_checkRect{};
+    int m_backgroundMode = 0;
+    std::uint32_t m_controlId = 0;
+    CGdiButton m_scrollUp;
+    CGdiButton m_scrollDown;
+    std::array<ListRowNotify, kNotifyRing> m_notifyRing{};
+    std::size_t m_notifyNext = 0;
+};
