@@ -1,0 +1,251 @@
+// The keypad control: keys under the finger, the parent's consent before each change, function
+// keys, modifiers, repeat on the virtual clock, double taps and hardware keys.
+
+#include "ui/controls/GdiKeyPadButton.h"
+
+#include "support/PageHarness.h"
+#include "ui/controls/ControlTestPage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using controltest::CRecordingPage;
+using controltest::Note;
+
+namespace {
+
+constexpr int kLayout = 2;
+constexpr UINT kKeypadId = 1000;
+
+struct Key {
+    int left, top, right, bottom;
+    std::uint32_t stateBits, flags;
+    std::uint16_t plain, shifted;
+};
+
+std::vector<std::uint8_t> KeyFile(const std::vector<Key>& keys)
+{
+    std::vector<std::uint8_t> bytes(4 + 32 * keys.size(), 0);
+    const auto put = [&bytes](std::size_t at, std::uint32_t value, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[at + i] = std::uint8_t(value >> (8 * i));
+        }
+    };
+    put(0, std::uint32_t(keys.size()), 4);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Key& k = keys[i];
+        const std::size_t at = 4 + 32 * i;
+        put(at, std::uint32_t(k.left), 4);
+        put(at + 4, std::uint32_t(k.top), 4);
+        put(at + 8, std::uint32_t(k.right), 4);
+        put(at + 12, std::uint32_t(k.bottom), 4);
+        put(at + 16, k.stateBits, 4);
+        put(at + 20, k.flags, 4);
+        put(at + 24, k.plain, 2);
+        put(at + 26, k.shifted, 2);
+    }
+    return bytes;
+}
+
+// Row 0: "1" (repeats) and "2"; row 1: back space, delete, left, right, home, end, clear;
+// row 2: shift (one key), lock, and "a" with "A" shifted.
+constexpr std::uint32_t kAct = 0x01;
+constexpr std::uint32_t kFunction = 0x01 | 0x08;
+const std::vector<Key> kKeys = {
+    {0, 0, 40, 40, 0, kAct | 0x20, u'1', u'1'},
+    {40, 0, 80, 40, 0, kAct, u'2', u'2'},
+    {0, 40, 40, 80, 0, kFunction, KeypadFunction::BackSpace, 0},
+    {40, 40, 80, 80, 0, kFunction, KeypadFunction::Delete, 0},
+    {80, 40, 120, 80, 0, kFunction, KeypadFunction::Left, 0},
+    {120, 40, 160, 80, 0, kFunction, KeypadFunction::Right, 0},
+    {160, 40, 200, 80, 0, kFunction, KeypadFunction::Home, 0},
+    {200, 40, 240, 80, 0, kFunction, KeypadFunction::End, 0},
+    {240, 40, 280, 80, 0, kFunction, KeypadFunction::Clear, 0},
+    {0, 80, 40, 120, 0x02, 0x08, 0, 0},
+    {40, 80, 80, 120, 0x08, 0x08, 0, 0},
+    {80, 80, 120, 120, 0, kAct | 0x02, u'a', u'A'},
+};
+
+POINT CentreOfKey(int index)
+{
+    const Key& k = kKeys[std::size_t(index)];
+    return POINT{(k.left + k.right) / 2, (k.top + k.bottom) / 2};
+}
+
+class KeypadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h.System().Texts().KeypadLayout(kLayout).SetData(KeyFile(kKeys));
+        m_page.onNotify = [this](LPARAM lParam) {
+            auto* block = reinterpret_cast<KeypadNotify*>(lParam);
+            m_asked.push_back(block->action & 0xFF);
+            return m_answer ? m_answer(*block) : 0;
+        };
+        ASSERT_TRUE(m_page.Create(h.MainWindow().Handle(), 100, u"", WS_CHILD | WS_VISIBLE));
+        ASSERT_TRUE(m_keypad.Create(m_page, 0, 0, 300, 130, kKeypadId));
+        h.RunUntilIdle();
+    }
+
+    void TapKey(int index)
+    {
+        const POINT p = CentreOfKey(index);
+        h.TapAt(p.x, p.y);
+    }
+    // The actions asked and the changes reported since the last call, in order.
+    std::vector<int> TakeEvents()
+    {
+        std::vector<int> events;
+        std::size_t asked = 0;
+        for (const Note& note : m_page.Take()) {
+            if (note.message == WM_NOTIFY && asked < m_asked.size()) {
+                events.push_back(m_asked[asked++]);
+            } else if (note.code == kKeypadChanged) {
+                events.push_back(int(kKeypadChanged));
+            }
+        }
+        m_asked.clear();
+        return events;
+    }
+
+    pagetest::PageHarness h;
+    CRecordingPage m_page;
+    GdiKeyPadButton m_keypad{kLayout, 0};
+    std::vector<int> m_asked;
+    std::function<LRESULT(KeypadNotify&)> m_answer;
+};
+
+constexpr int kChanged = int(kKeypadChanged);
+
+TEST_F(KeypadTest, TypingAsksTheParentAndReportsEachChange)
+{
+    TapKey(0);
+    TapKey(1);
+    EXPECT_EQ(m_keypad.Text(), u"12");
+    EXPECT_EQ(m_keypad.Caret(), 2);
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{KeypadAction::Insert, KeypadAction::Inserted, kChanged,
+                                              KeypadAction::Insert, KeypadAction::Inserted, kChanged}));
+
+    // A refusal changes nothing and reports nothing.
+    m_answer = [](KeypadNotify&) -> LRESULT { return 1; };
+    TapKey(1);
+    EXPECT_EQ(m_keypad.Text(), u"12");
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{KeypadAction::Insert}));
+
+    // The parent rewrites the block and refuses: its text and caret are taken.
+    m_answer = [](KeypadNotify& block) -> LRESULT {
+        block.action |= KeypadAction::TakeAfter;
+        block.textAfter = u"-12";
+        block.caretAfter = 3;
+        return 1;
+    };
+    TapKey(1);
+    EXPECT_EQ(m_keypad.Text(), u"-12");
+    EXPECT_EQ(m_keypad.Caret(), 3);
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{KeypadAction::Insert, kChanged}));
+
+    m_keypad.RestoreLast();  // the state saved at the last release
+    EXPECT_EQ(m_keypad.Text(), u"12");
+}
+
+TEST_F(KeypadTest, FunctionKeys)
+{
+    struct Case {
+        int key;
+        const char16_t* text;
+        int caret;
+        int action;  // 0: nothing asked
+    };
+    const Case cases[] = {
+        {2, u"ac", 1, KeypadAction::Delete},     // back space
+        {3, u"ab", 2, KeypadAction::Delete},     // delete
+        {4, u"abc", 1, KeypadAction::MoveCaret},
+        {5, u"abc", 3, KeypadAction::MoveCaret},
+        {6, u"abc", 0, KeypadAction::MoveCaret},
+        {7, u"abc", 3, KeypadAction::MoveCaret},
+        {8, u"R", 1, KeypadAction::ReplaceText},  // clear: the reset text
+    };
+    m_keypad.SetResetText(u"R");
+    for (const Case& c : cases) {
+        m_keypad.SetText(u"abc");
+        m_keypad.SetCaret(2);
+        TapKey(c.key);
+        EXPECT_EQ(m_keypad.Text(), c.text) << c.key;
+        EXPECT_EQ(m_keypad.Caret(), c.caret) << c.key;
+        EXPECT_EQ(TakeEvents(), (std::vector<int>{c.action, kChanged})) << c.key;
+    }
+    // Nothing to delete or move: nothing asked.
+    m_keypad.SetText(u"");
+    TapKey(2);
+    TapKey(3);
+    TapKey(4);
+    TapKey(5);
+    EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(KeypadTest, ShiftLastsOneKeyAndTheLockStays)
+{
+    TapKey(9);
+    EXPECT_EQ(m_keypad.ModifierState(), 0x02u);
+    TapKey(11);
+    TapKey(11);
+    EXPECT_EQ(m_keypad.Text(), u"Aa");
+    EXPECT_EQ(m_keypad.ModifierState(), 0u);
+
+    TapKey(10);
+    TapKey(11);
+    TapKey(11);
+    EXPECT_EQ(m_keypad.Text(), u"AaAA");
+    EXPECT_EQ(m_keypad.ModifierState(), 0x08u);
+    TapKey(10);
+    EXPECT_EQ(m_keypad.ModifierState(), 0u);
+}
+
+TEST_F(KeypadTest, ARepeatingKeyActsTenTimesInASecondAndOnceMoreOnRelease)
+{
+    const POINT one = CentreOfKey(0);
+    h.Display().TouchDown(one.x, one.y);
+    h.Advance(549);
+    EXPECT_EQ(m_keypad.Text(), u"");
+    h.Advance(1);
+    EXPECT_EQ(m_keypad.Text(), u"1");
+    h.Advance(450);
+    EXPECT_EQ(m_keypad.Text(), std::u16string(10, u'1'));
+    h.Display().TouchUp(one.x, one.y);
+    h.RunUntilIdle();
+    EXPECT_EQ(m_keypad.Text(), std::u16string(11, u'1'));
+    h.Advance(200);
+    EXPECT_EQ(m_keypad.Text(), std::u16string(11, u'1'));
+
+    // Without the repeat flag: once, on release.
+    m_keypad.SetText(u"");
+    const POINT two = CentreOfKey(1);
+    h.Display().TouchDown(two.x, two.y);
+    h.Advance(1000);
+    EXPECT_EQ(m_keypad.Text(), u"");
+    h.Display().TouchUp(two.x, two.y);
+    h.RunUntilIdle();
+    EXPECT_EQ(m_keypad.Text(), u"2");
+}
+
+TEST_F(KeypadTest, ADoubleTapActsAsTwoPressesAndHardwareKeysType)
+{
+    const POINT two = CentreOfKey(1);
+    const LPARAM at = MakeLParam(two.x, two.y);
+    const HWND keypad = m_keypad.GetSafeHwnd();
+    platform::SendMessage(keypad, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    platform::SendMessage(keypad, WM_LBUTTONUP, 0, at);
+    platform::SendMessage(keypad, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    platform::SendMessage(keypad, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(m_keypad.Text(), u"22");
+
+    platform::SendMessage(keypad, WM_KEYDOWN, '7', 0);
+    platform::SendMessage(keypad, WM_KEYDOWN, 'Q', 0);
+    platform::SendMessage(keypad, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(m_keypad.Text(), u"227Q");
+    EXPECT_EQ(m_keypad.Caret(), 4);
+}
+
+}  // namespace
