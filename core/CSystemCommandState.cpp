@@ -4,6 +4,7 @@
 
 #include "core/CSystem.h"
 
+#include "core/AccessRights.h"
 #include "core/ContentIds.h"
 #include "core/ICommandButton.h"
 #include "platform/sys/Clock.h"
@@ -73,6 +74,11 @@ private:
 
 std::uint32_t CSystem::GetCommandState(std::uint32_t id)
 {
+    // The service functions are for the service account only, whatever else allows them.
+    if (const AccessRight* right = FindAccessRight(id);
+        right != nullptr && !right->page && m_users.GetCurrentAccount().GetType() < right->minimumType) {
+        return kCommandDisabled;
+    }
     switch (id) {
     case Cid::ErrorAcknowledge:
     case Cid::Start:

@@ -3,6 +3,7 @@
 
 #include "core/CSystem.h"
 
+#include "core/AccessRights.h"
 #include "core/ContentIdTable.h"
 #include "core/ContentIds.h"
 #include "core/IMainWindow.h"
@@ -57,18 +58,6 @@ constexpr PresetRow kPresets[] = {
     {Cid::Speed170, true, 160},     {Cid::Speed220, true, 200},     {Cid::Speed110, true, 100},
 };
 
-// The configuration pages and the service menu that operator functions open.
-constexpr std::uint32_t kPageIds[] = {Cid::ServiceMenu,        Cid::PageConnection,  Cid::PageLanguage,
-                                      Cid::PageIdentification, Cid::PagePowerDown,   Cid::PageLayoutMain,
-                                      Cid::PageProfiles,       Cid::PageInfo,        Cid::PageFeederMode,
-                                      Cid::PageDoublePaper,    Cid::PageSeparation,  Cid::PageCalPaper,
-                                      Cid::PageShutter,        Cid::PageWhiteFader,  Cid::PageSortRun,
-                                      Cid::PageSensors,        Cid::PageTestScan,    Cid::PageTestComponent,
-                                      Cid::PageMeasurement,    Cid::PageSystemTime,  Cid::PageUserAdministration,
-                                      Cid::PagePedal,          Cid::PagePatchEvents, Cid::PageHardwareConfig,
-                                      Cid::PageScannerId,      Cid::PageInkLevel,    Cid::PageMaintenance,
-                                      Cid::PagePaperClip};
-
 constexpr std::uint32_t kStickBoxFlags = 0x0F;
 constexpr int kToggle = 2;
 
@@ -78,8 +67,6 @@ const IdText* FindIdText(const IdText (&table)[N], std::uint32_t id)
     const auto found = std::find_if(std::begin(table), std::end(table), [id](const IdText& row) { return row.id == id; });
     return found != std::end(table) ? found : nullptr;
 }
-
-bool IsPageId(std::uint32_t id) { return std::find(std::begin(kPageIds), std::end(kPageIds), id) != std::end(kPageIds); }
 
 }  // namespace
 
@@ -256,8 +243,12 @@ bool CSystem::RunProfileSelect(std::uint32_t id)
 
 bool CSystem::RunPage(std::uint32_t id, ISystemPage* page)
 {
-    if (!IsPageId(id)) {
+    if (!IsCommandPage(id)) {
         return false;
+    }
+    // Refused like a disabled command: the page is not for this account.
+    if (!IsAllowedForAccountType(id, m_users.GetCurrentAccount().GetType())) {
+        return true;
     }
     const HWND parent = id == Cid::ServiceMenu ? m_mainHandle.load() : (page != nullptr ? page->PageWindow() : 0);
     if (m_ui != nullptr) {

@@ -54,10 +54,24 @@ TEST_F(CommandStateTest, StateWordsOfTheTable)
         {"own profile, default user", 4071, [](T&, CSystem& s, CProfileData&) { s.SelectProfile(9); }, kCommandCheckOn},
         {"start again without ink", 4006, none, kCommandDisabled},
         {"start again with ink allowed", 4006, [](T&, CSystem&, CProfileData& p) { p.m_scanWithoutInk = 1; }, kCommandEnabled},
-        {"update without stick", 4011, none, kCommandDisabled},
-        {"update on the stick", 4011, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"Updates\\update.txt"); }, kCommandEnabled},
-        {"settings export with a stick", 4301, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"User"); }, kCommandEnabled},
+        {"update without stick", 4011, service, kCommandDisabled},
+        {"update on the stick", 4011,
+         [&](T& t, CSystem& s, CProfileData& p) {
+             service(t, s, p);
+             t.InsertStick(s, u"Updates\\update.txt");
+         },
+         kCommandEnabled},
+        {"update on the stick, default user", 4011, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"Updates\\update.txt"); }, kCommandDisabled},
+        {"settings export with a stick", 4301,
+         [&](T& t, CSystem& s, CProfileData& p) {
+             service(t, s, p);
+             t.InsertStick(s, u"User");
+         },
+         kCommandEnabled},
+        {"settings export with a stick, default user", 4301, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"User"); }, kCommandDisabled},
         {"settings import without archive", 4302, [](T& t, CSystem& s, CProfileData&) { t.InsertStick(s, u"User"); }, kCommandDisabled},
+        {"touch calibration, service", 4012, service, kCommandEnabled},
+        {"touch calibration, default user", 4012, none, kCommandDisabled},
         {"paper calibration, model A", 4115, none, kCommandEnabled},
         {"paper calibration, model B", 4115, modelB, kCommandDisabled},
         {"paper-clip page without detection", 4138, none, kCommandDisabled},

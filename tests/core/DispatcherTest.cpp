@@ -24,6 +24,12 @@ protected:
         (void)TakeLines();
     }
     void Command(std::uint32_t id) { System().OnCommand(id, nullptr, CommandNotify::Click); }
+    // The service functions are for the service account.
+    void StartAsService()
+    {
+        Start();
+        ASSERT_EQ(System().Users().LogOnService(), LOGON_OK);
+    }
     std::vector<std::string> KeyEvents()
     {
         std::vector<std::string> events;
@@ -296,7 +302,7 @@ TEST_F(DispatcherTest, ProfileSelectionNotifiesTheMainWindowAndTheProfileValue)
 
 TEST_F(DispatcherTest, StickFunctionsNeedTheStick)
 {
-    Start();
+    StartAsService();
     Command(4301);
     Command(4302);
     Command(4310);
@@ -325,7 +331,7 @@ std::int32_t CalibrateFails() { return Calibrate(0); }
 
 TEST_F(DispatcherTest, UpdateAndTouchCalibration)
 {
-    Start();
+    StartAsService();
     CRecordingHandOver handOver;
     System().SetUpdaterHandOver(&handOver);
     Command(4011);
@@ -356,7 +362,7 @@ TEST_F(DispatcherTest, UpdateAndTouchCalibration)
 
 TEST_F(DispatcherTest, SettingsImportFromTheStickReportsItsResult)
 {
-    Start();
+    StartAsService();
     InsertStick();
     Command(4302);  // no archive on the stick
     EXPECT_EQ(m_ui.m_calls, std::vector<std::string>{});
@@ -387,7 +393,7 @@ TEST_F(DispatcherTest, EventLogExportNamesTheFileAfterTheScannersSerial)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         FreshRoot();
-        Start();
+        StartAsService();
         InsertStick();
         const WString serial = row.serial;
         m_sender.SetAnswerer([this, answer = row.answer, serial](std::string_view line) {
@@ -415,3 +421,33 @@ TEST_F(DispatcherTest, EventLogExportNamesTheFileAfterTheScannersSerial)
 }
 
 }  // namespace
+
+TEST_F(DispatcherTest, PagesOpenOnlyForAccountsOfTheirType)
+{
+    const struct {
+        std::uint32_t id;
+        std::int32_t minimumType;
+    } pages[] = {{4111, USER_TYPE_ADMINISTRATOR}, {4115, USER_TYPE_SERVICE}, {4102, USER_TYPE_SERVICE},
+                 {4103, USER_TYPE_NONE},          {4110, USER_TYPE_NONE},    {4136, USER_TYPE_NONE},
+                 {4137, USER_TYPE_NONE}};
+    for (const std::int32_t type : {USER_TYPE_BASE, USER_TYPE_USER, USER_TYPE_ADMINISTRATOR, USER_TYPE_SERVICE}) {
+        SCOPED_TRACE("account type " + std::to_string(type));
+        FreshRoot();
+        Start();
+        if (type == USER_TYPE_SERVICE) {
+            ASSERT_EQ(System().Users().LogOnService(), LOGON_OK);
+        } else {
+            ASSERT_TRUE(System().Users().AddUser(u"Operator", u"", type));
+            ASSERT_EQ(System().Users().LogOn(u"Operator", u""), LOGON_OK);
+        }
+        m_ui.m_calls.clear();
+        std::vector<std::string> expected;
+        for (const auto& page : pages) {
+            Command(page.id);
+            if (type >= page.minimumType) {
+                expected.push_back("OpenCommandPage " + std::to_string(page.id) + " 0");
+            }
+        }
+        EXPECT_EQ(m_ui.m_calls, expected);
+    }
+}

@@ -77,6 +77,7 @@ protected:
 TEST_F(StickTest, TheStickInUseFollowsArrivalsAndRemovals)
 {
     Start();
+    ASSERT_EQ(System().Users().LogOnService(), LOGON_OK);  // the stick functions are the service's
     CRecordingButton update(Cid::Update);
     update.m_enabled = false;
     System().RegisterButton(1, &update);
@@ -208,6 +209,7 @@ TEST_F(StickTest, WorkersThatCannotStartEndTheTransfer)
 TEST_F(StickTest, StickTransfersWaitWhileTheScannersRuns)
 {
     Start();
+    ASSERT_EQ(System().Users().LogOnService(), LOGON_OK);  // the stick functions are the service's
     MakeStick(0, false, true, false);
     Arrive(0x1);
     {
