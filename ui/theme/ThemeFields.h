@@ -57,6 +57,18 @@ struct FieldArray {
     std::span<const int> numbers = {};
 };
 
+// Spelled out for compilers without deduction for aggregates.
+template <class Access>
+Field(std::uint32_t, std::string_view, Access) -> Field<Access>;
+template <class Access>
+Field(std::uint32_t, std::string_view, Access, TextRule) -> Field<Access>;
+template <class Access>
+FieldArray(const char*, Access) -> FieldArray<Access>;
+template <class Access>
+FieldArray(const char*, Access, int) -> FieldArray<Access>;
+template <class Access>
+FieldArray(const char*, Access, int, std::span<const int>) -> FieldArray<Access>;
+
 // A record kind with a field table.
 template <class Record>
 concept ThemeRecord = requires { Record::Fields(); };
