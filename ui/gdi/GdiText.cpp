@@ -109,6 +109,26 @@ bool DrawInLargestSize(CGdiTextContext& context, WStringView text, const RECT& r
     return false;
 }
 
+// A single-line text (DT_SINGLELINE): a size fits only when the whole text fits on one line,
+// since the platform draws such a text on one line whatever breaks a wrap put into it; size 3
+// (or size 0 with AlignNoAdjust) cuts it with the ellipsis.
+void DrawSingleLine(CGdiTextContext& context, const WString& text, const RECT& rect, std::uint32_t flags,
+                    std::uint32_t alignment, RECT& last)
+{
+    const int lastSize = (flags & AlignNoAdjust) != 0 ? 0 : CGdiTextContext::kSizes - 1;
+    for (int size = 0; size <= lastSize; ++size) {
+        if (!context.SelectStyleFont(size))
+            return;
+        if (size < lastSize) {
+            last = MeasureTextLines(context, text);
+            if (platform::RectWidth(last) >= platform::RectWidth(rect) || !Fits(last, rect))
+                continue;
+        }
+        if (DrawWrappedText(context, text, rect, &last, 1, alignment, flags))
+            return;
+    }
+}
+
 }  // namespace
 
 WString RemoveOptionalHyphens(WStringView text)
@@ -282,6 +302,8 @@ void DrawTextFitted(CGdiTextContext& context, WStringView text, RECT& rect, std:
             // ellipsis, rather than no caption at all.
             (void)DrawWrappedText(context, work, rect, &last, 1, alignment, flags);
         }
+    } else if ((flags & DT_SINGLELINE) != 0) {
+        DrawSingleLine(context, RemoveOptionalHyphens(work), rect, flags, alignment, last);
     } else {
         const auto oneLine = [](const CGdiTextContext&, const RECT&) { return 1; };
         (void)DrawInLargestSize(context, RemoveOptionalHyphens(work), rect, flags, alignment, last, oneLine);

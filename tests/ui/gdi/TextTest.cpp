@@ -194,6 +194,24 @@ TEST_F(TextTest, DrawTextFittedTakesTheLargestSizeThatFits)
     }());
 }
 
+TEST_F(TextTest, ASingleLineTextIsNeverWrappedInATallRectangle)
+{
+    // Two lines of size 0 would fit the height; a single-line text takes a smaller size instead,
+    // since the platform would draw the wrapped lines run together on one line.
+    CGdiTextContext sans(m_dc, Description(-20, u"DejaVu Sans"), kInk);
+    const WString label = u"Paper calibration";
+    const int w0 = WidthInSize(label, 0);
+    const int w2 = WidthInSize(label, 2);
+    ASSERT_LT(w2 + 1, w0 - 10);
+    RECT rect{0, 0, w2 + 1, 79};
+    RECT drawn{};
+    DrawTextFitted(sans, label, rect, DT_SINGLELINE | DT_VCENTER, 0, &drawn);
+    EXPECT_EQ(platform::RectWidth(drawn), WidthInSize(label, 1) < w2 + 1 ? WidthInSize(label, 1) : w2);
+    EXPECT_EQ(platform::RectHeight(drawn), sans.Metrics().tmHeight);
+    const RECT ink = Ink();
+    EXPECT_LE(platform::RectHeight(ink), sans.Metrics().tmHeight);
+}
+
 TEST_F(TextTest, AWordTooWideForEverySizeIsStillDrawnOnOneLine)
 {
     CGdiTextContext sans(m_dc, Description(-20, u"DejaVu Sans"), kInk);
