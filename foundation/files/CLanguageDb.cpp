@@ -2,8 +2,6 @@
 
 #include "foundation/files/LittleEndian.h"
 #include "foundation/util/CBinarySearch.h"
-#include "foundation/util/CFolderTable.h"
-#include "platform/fs/Files.h"
 
 #include <algorithm>
 #include <bit>
@@ -43,35 +41,15 @@ int ComparePrefix(const char16_t* stored, WStringView prefix)
 
 }  // namespace
 
-bool CLanguageDb::Load(int folder, WStringView fileName) { return LoadPath(BuildFolderPath(folder, fileName)); }
-
-bool CLanguageDb::LoadPath(WStringView path)
+bool CLanguageDb::Adopt(const std::uint8_t* data, std::size_t size)
 {
-    // A file that cannot be read drops the previous database too: the callers then fall back to
-    // their defaults rather than to another theme's or language's values.
-    m_path = WString(path);
-    const platform::FsResult<std::vector<std::uint8_t>> file = platform::ReadWholeFile(path);
-    if (!file) {
-        Clear();
-        return false;
-    }
-    return LoadImage(file.value.data(), file.value.size());
-}
-
-bool CLanguageDb::LoadImage(const std::uint8_t* data, std::size_t size)
-{
-    Clear();
-    if (data == nullptr || size < 12 || !m_image.Reserve((size + 1) / 2))
+    if (!m_image.Reserve((size + 1) / 2))
         return false;
     m_image.Data()[m_image.Size() - 1] = 0;
     std::memcpy(m_image.Data(), data, size);
     m_size = size;
     m_count = Word(8);
-    if (!Check()) {
-        Clear();
-        return false;
-    }
-    return true;
+    return Check();
 }
 
 void CLanguageDb::Clear()

@@ -18,6 +18,7 @@
 // Texts and keys returned are views into the loaded image: they stay valid until the next load,
 // Clear or destruction.
 
+#include "foundation/files/CCompiledDb.h"
 #include "foundation/util/CScratchBuffer.h"
 #include "platform/text/WideString.h"
 
@@ -25,28 +26,15 @@
 #include <cstdint>
 #include <optional>
 
-class CLanguageDb {
+class CLanguageDb final : public CCompiledDb {
 public:
     CLanguageDb() = default;
-    CLanguageDb(const CLanguageDb&) = delete;
-    CLanguageDb& operator=(const CLanguageDb&) = delete;
 
-    // Loads the file `fileName` of the numbered folder (BuildFolderPath). True when it was read
-    // and is sound; false (and the database empty) when it is missing, cannot be read or fails
-    // the check.
-    [[nodiscard]] bool Load(int folder, WStringView fileName);
-    // The same for a full panel path.
-    [[nodiscard]] bool LoadPath(WStringView path);
-    // The same for a file image already in memory (copied).
-    [[nodiscard]] bool LoadImage(const std::uint8_t* data, std::size_t size);
-    // Drops what is loaded.
-    void Clear();
+    void Clear() override;
 
     bool IsLoaded() const { return m_size != 0; }
     // The number of entries (0 when nothing is loaded).
     std::int32_t Count() const { return std::int32_t(m_count); }
-    // The path of the last load through Load or LoadPath.
-    const WString& Path() const { return m_path; }
 
     // The text of the exact key; the empty text when the key is missing or nothing is loaded.
     WStringView GetText(WStringView key) const;
@@ -66,9 +54,9 @@ private:
     const char16_t* EntryText(std::uint32_t index) const { return TextPointer(Word(20 + 16 * std::size_t(index))); }
     // Binary search for `key`; the index found, or -1 with `lastProbe` the entry probed last.
     std::int32_t Search(WStringView key, std::int32_t& lastProbe) const;
+    bool Adopt(const std::uint8_t* data, std::size_t size) override;
     bool Check() const;
 
-    WString m_path;
     // The file in 16-bit units, so that keys and texts can be viewed in place.
     CWideBuffer m_image;
     std::size_t m_size = 0;  // bytes of the file; 0 when nothing is loaded

@@ -2,8 +2,6 @@
 
 #include "foundation/files/LittleEndian.h"
 #include "foundation/util/CBinarySearch.h"
-#include "foundation/util/CFolderTable.h"
-#include "platform/fs/Files.h"
 
 #include <cstring>
 #include <vector>
@@ -36,33 +34,13 @@ bool IsBelow(std::string_view key, std::string_view ancestor)
 
 }  // namespace
 
-bool CThemeDb::Load(int folder, WStringView fileName) { return LoadPath(BuildFolderPath(folder, fileName)); }
-
-bool CThemeDb::LoadPath(WStringView path)
+bool CThemeDb::Adopt(const std::uint8_t* data, std::size_t size)
 {
-    // A file that cannot be read drops the previous database too: the callers then fall back to
-    // their defaults rather than to another theme's or language's values.
-    m_path = WString(path);
-    const platform::FsResult<std::vector<std::uint8_t>> file = platform::ReadWholeFile(path);
-    if (!file) {
-        Clear();
-        return false;
-    }
-    return LoadImage(file.value.data(), file.value.size());
-}
-
-bool CThemeDb::LoadImage(const std::uint8_t* data, std::size_t size)
-{
-    Clear();
-    if (data == nullptr || size < 12 || !m_image.Reserve(size))
+    if (!m_image.Reserve(size))
         return false;
     std::memcpy(m_image.Data(), data, size);
     m_size = size;
-    if (!Check()) {
-        Clear();
-        return false;
-    }
-    return true;
+    return Check();
 }
 
 void CThemeDb::Clear()

@@ -24,6 +24,7 @@
 // node's descendants. A file that cannot be read, or fails the check, leaves the database empty;
 // what was loaded before is dropped either way, so callers keep their defaults.
 
+#include "foundation/files/CCompiledDb.h"
 #include "foundation/util/CScratchBuffer.h"
 #include "platform/text/WideString.h"
 
@@ -32,28 +33,15 @@
 #include <span>
 #include <string_view>
 
-class CThemeDb {
+class CThemeDb final : public CCompiledDb {
 public:
     CThemeDb() = default;
     // Loads at once, as Load does.
     CThemeDb(int folder, WStringView fileName) { (void)Load(folder, fileName); }
-    CThemeDb(const CThemeDb&) = delete;
-    CThemeDb& operator=(const CThemeDb&) = delete;
 
-    // Loads the file `fileName` of the numbered folder (BuildFolderPath). True when it was read
-    // and is sound; false (and the database empty) when it is missing, cannot be read or fails
-    // the check.
-    [[nodiscard]] bool Load(int folder, WStringView fileName);
-    // The same for a full panel path.
-    [[nodiscard]] bool LoadPath(WStringView path);
-    // The same for a file image already in memory (copied).
-    [[nodiscard]] bool LoadImage(const std::uint8_t* data, std::size_t size);
-    // Drops what is loaded.
-    void Clear();
+    void Clear() override;
 
     bool IsLoaded() const { return m_size != 0; }
-    // The path of the last load through Load or LoadPath.
-    const WString& Path() const { return m_path; }
     std::int32_t ValueCount() const { return std::int32_t(m_valueCount); }
     std::int32_t NodeCount() const { return std::int32_t(m_nodeCount); }
 
@@ -89,9 +77,9 @@ private:
     // Copies `length` code units from the start of `data`.
     static void CopyText(std::span<const std::uint8_t> data, std::size_t length, char16_t* out);
 
+    bool Adopt(const std::uint8_t* data, std::size_t size) override;
     bool Check();
 
-    WString m_path;
     CByteBuffer m_image;
     std::size_t m_size = 0;  // bytes of the file; 0 when nothing is loaded
     std::uint32_t m_valueCount = 0;

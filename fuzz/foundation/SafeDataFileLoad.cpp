@@ -7,6 +7,7 @@
 #include "foundation/files/CSafeDataFile.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/StorageRoot.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,15 +48,7 @@ protected:
 
 bool SetUpRoot()
 {
-    static char folder[] = "/tmp/bw-fuzz-safedata-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return false;
-    // The temporary root goes when the fuzzer ends.
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    if (!platform::SetStorageRoot(folder))
+    if (!testsupport::SetUpFuzzRoot("safedata"))
         return false;
     return platform::CreateFolderWithParents(u"\\Data") == platform::ERROR_SUCCESS;
 }

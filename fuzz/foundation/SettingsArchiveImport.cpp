@@ -7,6 +7,7 @@
 #include "platform/fs/FileSearch.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/StorageRoot.h"
+#include "support/FuzzRoot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,15 +21,7 @@ const WString kArchive = u"\\Temp\\SettingImport.zip";
 
 bool SetUpRoot()
 {
-    static char folder[] = "/tmp/bw-fuzz-import-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return false;
-    // The temporary root goes when the fuzzer ends.
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    if (!platform::SetStorageRoot(folder))
+    if (!testsupport::SetUpFuzzRoot("import"))
         return false;
     CFolderTable::Instance().SetFromModulePath(u"\\NandFlash\\Brindlewick\\Brindlewick.exe");
     return platform::CreateFolderWithParents(u"\\Temp") == platform::ERROR_SUCCESS;

@@ -16,9 +16,11 @@ CHeadlessDisplay::~CHeadlessDisplay() = default;
 
 void CHeadlessDisplay::Attach(CScreen* screen, IInputSink* input)
 {
-    std::lock_guard lock(m_mutex);
-    m_screen = screen;
-    m_input = input;
+    {
+        std::lock_guard lock(m_mutex);
+        m_screen = screen;
+    }
+    m_input.Attach(input);
 }
 
 void CHeadlessDisplay::WaitForEvents(std::int32_t timeoutMs)
@@ -49,30 +51,19 @@ void CHeadlessDisplay::Present(const RECT& dirty)
     m_presentCount.fetch_add(1);
 }
 
-void CHeadlessDisplay::Deliver(const InputEvent& event)
-{
-    if (event.kind == InputEvent::Kind::TouchDown)
-        m_touchHeld.store(true);
-    else if (event.kind == InputEvent::Kind::TouchUp)
-        m_touchHeld.store(false);
-    std::lock_guard lock(m_mutex);
-    if (m_input != nullptr)
-        m_input->PostInput(event);
-}
-
 void CHeadlessDisplay::TouchDown(int x, int y)
 {
-    Deliver(InputEvent{InputEvent::Kind::TouchDown, POINT{x, y}});
+    m_input.Deliver(InputEvent{InputEvent::Kind::TouchDown, POINT{x, y}});
 }
 
 void CHeadlessDisplay::TouchMove(int x, int y)
 {
-    Deliver(InputEvent{InputEvent::Kind::TouchMove, POINT{x, y}});
+    m_input.Deliver(InputEvent{InputEvent::Kind::TouchMove, POINT{x, y}});
 }
 
 void CHeadlessDisplay::TouchUp(int x, int y)
 {
-    Deliver(InputEvent{InputEvent::Kind::TouchUp, POINT{x, y}});
+    m_input.Deliver(InputEvent{InputEvent::Kind::TouchUp, POINT{x, y}});
 }
 
 void CHeadlessDisplay::Tap(int x, int y)
@@ -83,12 +74,12 @@ void CHeadlessDisplay::Tap(int x, int y)
 
 void CHeadlessDisplay::KeyDown(UINT vk, bool alt, bool repeat)
 {
-    Deliver(InputEvent{InputEvent::Kind::KeyDown, POINT{}, vk, alt, repeat});
+    m_input.Deliver(InputEvent{InputEvent::Kind::KeyDown, POINT{}, vk, alt, repeat});
 }
 
 void CHeadlessDisplay::KeyUp(UINT vk, bool alt)
 {
-    Deliver(InputEvent{InputEvent::Kind::KeyUp, POINT{}, vk, alt, false});
+    m_input.Deliver(InputEvent{InputEvent::Kind::KeyUp, POINT{}, vk, alt, false});
 }
 
 void CHeadlessDisplay::AdvanceTime(std::uint32_t ms)

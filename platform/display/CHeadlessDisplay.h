@@ -7,6 +7,7 @@
 // until a wake-up). The screen can be saved as a PNG image (the caret drawn in) and the window
 // tree dumped as text.
 
+#include "platform/display/CInputDelivery.h"
 #include "platform/display/CVirtualClock.h"
 #include "platform/gdi/CSurface.h"
 #include "platform/sync/CEvent.h"
@@ -32,7 +33,7 @@ public:
     void WaitForEvents(std::int32_t timeoutMs) override;
     void Wake() override;
     void Present(const RECT& dirty) override;
-    bool IsTouchHeld() const override { return m_touchHeld.load(); }
+    bool IsTouchHeld() const override { return m_input.IsTouchHeld(); }
 
     // Input, from any thread; dropped while no window system is attached.
     void TouchDown(int x, int y);
@@ -58,16 +59,13 @@ public:
     std::string DumpWindowTree() const;
 
 private:
-    void Deliver(const InputEvent& event);
-
     std::unique_ptr<CVirtualClock> m_clock;
     CEvent m_wake{EventReset::Auto};
-    std::atomic<bool> m_touchHeld{false};
     std::atomic<int> m_presentCount{0};
     mutable std::mutex m_mutex;
     CScreen* m_screen = nullptr;
-    IInputSink* m_input = nullptr;
     RECT m_presented{};
+    CInputDelivery m_input;
 };
 
 }  // namespace platform

@@ -177,11 +177,12 @@ void CSdlDisplay::Handle(const SDL_Event& e)
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT)
             m_rightHeld.store(e.type == SDL_MOUSEBUTTONDOWN);
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            Deliver(InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchUp,
-                               ClampToScreen(e.button.x, e.button.y)});
+            m_input.Deliver(
+                InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchUp,
+                           ClampToScreen(e.button.x, e.button.y)});
     } else if (e.type == SDL_MOUSEMOTION) {
         if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-            Deliver(InputEvent{InputEvent::Kind::TouchMove, ClampToScreen(e.motion.x, e.motion.y)});
+            m_input.Deliver(InputEvent{InputEvent::Kind::TouchMove, ClampToScreen(e.motion.x, e.motion.y)});
     } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
         // The first finger is the touch; others are ignored while it is down.
         if (e.type == SDL_FINGERDOWN && !sdl.fingerDown) {
@@ -203,12 +204,12 @@ void CSdlDisplay::Handle(const SDL_Event& e)
             kind = InputEvent::Kind::TouchUp;
             sdl.fingerDown = false;
         }
-        Deliver(InputEvent{kind, ClampToScreen(int(x), int(y))});
+        m_input.Deliver(InputEvent{kind, ClampToScreen(int(x), int(y))});
     } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         const UINT vk = VirtualKeyFromSdlKey(e.key.keysym.sym);
         if (vk != 0)
-            Deliver(InputEvent{e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, POINT{},
-                               vk, (e.key.keysym.mod & KMOD_ALT) != 0, e.key.repeat != 0});
+            m_input.Deliver(InputEvent{e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
+                                       POINT{}, vk, (e.key.keysym.mod & KMOD_ALT) != 0, e.key.repeat != 0});
     }
 }
 
@@ -237,8 +238,8 @@ void CSdlDisplay::Attach(CScreen* screen, IInputSink* input)
     {
         std::lock_guard lock(m_mutex);
         m_screen = screen;
-        m_input = input;
     }
+    m_input.Attach(input);
     if (screen != nullptr)
         Present(RECT{0, 0, CScreen::kWidth, CScreen::kHeight});
 }
@@ -261,17 +262,6 @@ void CSdlDisplay::Present(const RECT& dirty)
         return;
     m_presentQueued = true;
     WakeDisplayThread();
-}
-
-void CSdlDisplay::Deliver(const InputEvent& event)
-{
-    if (event.kind == InputEvent::Kind::TouchDown)
-        m_touchHeld.store(true);
-    else if (event.kind == InputEvent::Kind::TouchUp)
-        m_touchHeld.store(false);
-    std::lock_guard lock(m_mutex);
-    if (m_input != nullptr)
-        m_input->PostInput(event);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 // in SDL's wait; with kmsdrm it sleeps until one of the input devices has input (looking for new
 // devices once a second); with other drivers it looks for input 60 times a second.
 
+#include "platform/display/CInputDelivery.h"
 #include "platform/sync/CEvent.h"
 #include "platform/ui/IDisplayBackend.h"
 
@@ -42,7 +43,7 @@ public:
     void Wake() override;
     void Present(const RECT& dirty) override;
     // A touch, or either mouse button (the right one gives no touch), is held.
-    bool IsTouchHeld() const override { return m_touchHeld.load() || m_rightHeld.load(); }
+    bool IsTouchHeld() const override { return m_input.IsTouchHeld() || m_rightHeld.load(); }
 
 private:
     struct Sdl;
@@ -50,20 +51,18 @@ private:
     void Run(Options options, std::promise<std::string>* started);
     void Handle(const ::SDL_Event& e);
     void WakeDisplayThread();
-    void Deliver(const InputEvent& event);
     void PresentNow(RECT area);
 
+    CInputDelivery m_input;  // before the display thread that delivers into it
     std::unique_ptr<Sdl> m_sdl;
     std::thread m_thread;
     CEvent m_wake{EventReset::Auto};        // the user-interface thread's wait
     CEvent m_threadWake{EventReset::Auto};  // the display thread's wait
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_blockingWait{false};
-    std::atomic<bool> m_touchHeld{false};
     std::atomic<bool> m_rightHeld{false};
     std::mutex m_mutex;  // guards the attachment and the pending area
     CScreen* m_screen = nullptr;
-    IInputSink* m_input = nullptr;
     RECT m_pending{};
     bool m_presentQueued = false;
     std::uint32_t m_wakeEvent = 0;

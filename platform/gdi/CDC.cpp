@@ -139,16 +139,12 @@ bool CDC::FillRect(const RECT& r, const CBrush& brush)
     const RECT area = TargetArea(r);
     const Pixel value = brush.PixelValue();
     Access access(*this);
-    for (const RECT& clip : m_state.clip.Rects()) {
-        const RECT part = IntersectRect(area, clip);
-        if (IsRectEmpty(part))
-            continue;
+    access.ForEachPart(m_state.clip.Rects(), area, [&](const RECT& part) {
         for (LONG y = part.top; y < part.bottom; ++y) {
             Pixel* row = m_surface->Row(y);
             std::fill(row + part.left, row + part.right, value);
         }
-        access.Touch(part);
-    }
+    });
     return true;
 }
 
@@ -169,17 +165,13 @@ bool CDC::InvertRect(const RECT& r)
         return false;
     const RECT area = TargetArea(r);
     Access access(*this);
-    for (const RECT& clip : m_state.clip.Rects()) {
-        const RECT part = IntersectRect(area, clip);
-        if (IsRectEmpty(part))
-            continue;
+    access.ForEachPart(m_state.clip.Rects(), area, [&](const RECT& part) {
         for (LONG y = part.top; y < part.bottom; ++y) {
             Pixel* row = m_surface->Row(y);
             for (LONG x = part.left; x < part.right; ++x)
                 row[x] = Pixel(row[x] ^ 0x7FFF);
         }
-        access.Touch(part);
-    }
+    });
     return true;
 }
 
@@ -234,16 +226,12 @@ bool CDC::BitBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, std:
         from = &copy;
         fromOrigin = POINT{haveSource.left, haveSource.top};
     }
-    for (const RECT& clip : m_state.clip.Rects()) {
-        const RECT part = IntersectRect(area, clip);
-        if (IsRectEmpty(part))
-            continue;
+    access.ForEachPart(m_state.clip.Rects(), area, [&](const RECT& part) {
         for (LONG row = part.top; row < part.bottom; ++row) {
             const Pixel* pixels = from->Row(row - dy - fromOrigin.y) + (part.left - dx - fromOrigin.x);
             ApplyRow(dst.Row(row) + part.left, pixels, RectWidth(part), rop);
         }
-        access.Touch(part);
-    }
+    });
     return true;
 }
 
@@ -285,10 +273,7 @@ bool CDC::StretchBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, 
         std::memcpy(copy.Data(), src.Data(), src.SizeBytes());
         from = &copy;
     }
-    for (const RECT& clip : m_state.clip.Rects()) {
-        const RECT part = IntersectRect(area, clip);
-        if (IsRectEmpty(part))
-            continue;
+    access.ForEachPart(m_state.clip.Rects(), area, [&](const RECT& part) {
         for (LONG row = part.top; row < part.bottom; ++row) {
             const std::int64_t srcRow = srcTop + (row - top) * scy / cy;
             if (srcRow < 0 || srcRow >= from->Height())
@@ -308,8 +293,7 @@ bool CDC::StretchBlt(int x, int y, int cx, int cy, CDC& source, int sx, int sy, 
                     dstPixels[col] = Pixel(dstPixels[col] | value);
             }
         }
-        access.Touch(part);
-    }
+    });
     return true;
 }
 

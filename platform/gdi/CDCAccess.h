@@ -5,6 +5,7 @@
 #include "platform/gdi/CDC.h"
 
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +39,20 @@ public:
     }
 
     void Touch(const RECT& r) { m_changed = UnionRect(m_changed, r); }
+
+    // Calls `draw` with each non-empty part of `area` inside one of the clipping rectangles (in
+    // target coordinates) and marks the part changed.
+    template <class Draw>
+    void ForEachPart(const std::vector<RECT>& clips, const RECT& area, Draw&& draw)
+    {
+        for (const RECT& clip : clips) {
+            const RECT part = IntersectRect(area, clip);
+            if (IsRectEmpty(part))
+                continue;
+            draw(part);
+            Touch(part);
+        }
+    }
 
 private:
     CDC& m_destination;

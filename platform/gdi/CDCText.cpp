@@ -143,12 +143,10 @@ void CDC::DrawGlyphRun(int x, int y, WStringView text, const std::vector<int>* u
     Access access(*this);
     if (m_state.bkMode == OPAQUE) {
         const RECT box{left, top, left + width, top + metrics.tmHeight};
-        for (const RECT& c : clips) {
-            const RECT part = IntersectRect(box, c);
+        access.ForEachPart(clips, box, [&](const RECT& part) {
             for (LONG row = part.top; row < part.bottom; ++row)
                 std::fill(m_surface->Row(row) + part.left, m_surface->Row(row) + part.right, paper);
-            access.Touch(part);
-        }
+        });
     }
 
     LONG pen = left;
@@ -163,10 +161,7 @@ void CDC::DrawGlyphRun(int x, int y, WStringView text, const std::vector<int>* u
             const RECT box{pen + glyph.left, baseline - glyph.top, pen + glyph.left + glyph.width,
                            baseline - glyph.top + glyph.rows};
             const int pitch = glyph.Pitch();
-            for (const RECT& c : clips) {
-                const RECT part = IntersectRect(box, c);
-                if (IsRectEmpty(part))
-                    continue;
+            access.ForEachPart(clips, box, [&](const RECT& part) {
                 for (LONG row = part.top; row < part.bottom; ++row) {
                     const std::uint8_t* bits = glyph.bits.data() + std::size_t(row - box.top) * std::size_t(pitch);
                     Pixel* out = m_surface->Row(row);
@@ -176,8 +171,7 @@ void CDC::DrawGlyphRun(int x, int y, WStringView text, const std::vector<int>* u
                             out[col] = ink;
                     }
                 }
-                access.Touch(part);
-            }
+            });
         }
         pen += glyph.advance;
     }
@@ -189,13 +183,9 @@ void CDC::DrawGlyphRun(int x, int y, WStringView text, const std::vector<int>* u
                 continue;
             const LONG from = left + (u > 0 ? prefix[std::size_t(u) - 1] : 0);
             const RECT line{from, row, left + prefix[std::size_t(u)], row + 1};
-            for (const RECT& c : clips) {
-                const RECT part = IntersectRect(line, c);
-                if (IsRectEmpty(part))
-                    continue;
+            access.ForEachPart(clips, line, [&](const RECT& part) {
                 std::fill(m_surface->Row(part.top) + part.left, m_surface->Row(part.top) + part.right, ink);
-                access.Touch(part);
-            }
+            });
         }
     }
 }

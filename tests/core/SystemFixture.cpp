@@ -2,6 +2,7 @@
 
 #include "foundation/util/CFolderTable.h"
 #include "platform/text/Encoding.h"
+#include "support/FixtureLines.h"
 
 #include <sodium.h>
 
@@ -81,18 +82,7 @@ WString CheapHash(const char* password)
 
 std::vector<std::string> ReadFixtureLines(const std::string& name)
 {
-    std::ifstream in(std::string(BW_SOURCE_DIR) + "/tests/core/fixtures/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!line.empty() && line[0] != '#') {
-            lines.push_back(line);
-        }
-    }
-    return lines;
+    return testsupport::ReadFixtureLines(std::string(BW_SOURCE_DIR) + "/tests/core/fixtures/" + name);
 }
 
 }  // namespace systemtest

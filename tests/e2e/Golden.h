@@ -2,7 +2,8 @@
 
 // The golden transcripts of the settings push (tests/core/fixtures), shared with the core's tests.
 
-#include <fstream>
+#include "support/FixtureLines.h"
+
 #include <string>
 #include <vector>
 
@@ -12,17 +13,7 @@ namespace e2e {
 // and comments.
 inline std::vector<std::string> GoldenLines(const std::string& name)
 {
-    std::ifstream in(std::string(BW_SOURCE_DIR) + "/tests/core/fixtures/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!line.empty() && line[0] != '#') {
-            lines.push_back(line);
-        }
-    }
-    return lines;
+    return testsupport::ReadFixtureLines(std::string(BW_SOURCE_DIR) + "/tests/core/fixtures/" + name);
 }
 
 }  // namespace e2e

@@ -1,5 +1,6 @@
 #include "foundation/files/ZipArchive.h"
 #include "platform/fs/Files.h"
+#include "support/ArchiveWriter.h"
 #include "support/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -14,33 +15,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Member {
-    std::string name;
-    std::string data;
-    int method;  // 0 stored, Z_DEFLATED
-};
-
-// Writes an archive straight through minizip, independently of the services under test.
-bool WriteArchive(const std::string& hostPath, const std::vector<Member>& members)
-{
-    zipFile zf = zipOpen64(hostPath.c_str(), APPEND_STATUS_CREATE);
-    if (zf == nullptr)
-        return false;
-    bool ok = true;
-    for (const Member& m : members) {
-        zip_fileinfo info{};
-        info.tmz_date.tm_year = 2023;
-        info.tmz_date.tm_mon = 4;
-        info.tmz_date.tm_mday = 17;
-        info.tmz_date.tm_hour = 10;
-        info.external_fa = m.name.back() == '/' ? 0x10 : 0x20;
-        ok = ok && zipOpenNewFileInZip(zf, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, m.method,
-                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
-        ok = ok && (m.data.empty() || zipWriteInFileInZip(zf, m.data.data(), unsigned(m.data.size())) == ZIP_OK);
-        ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
-    }
-    return zipClose(zf, nullptr) == ZIP_OK && ok;
-}
+using testsupport::WriteArchive;
 
 std::string Pattern(std::size_t n)
 {

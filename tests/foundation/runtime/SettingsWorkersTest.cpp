@@ -4,6 +4,7 @@
 #include "foundation/runtime/CSettingsImportThread.h"
 #include "foundation/util/CFolderTable.h"
 #include "platform/fs/Files.h"
+#include "support/ArchiveWriter.h"
 #include "support/RecordingPoster.h"
 #include "support/TempRoot.h"
 
@@ -23,28 +24,8 @@ constexpr UINT kExportId = 582;
 constexpr UINT kImportId = 581;
 const WString kProgram = u"\\NandFlash\\Brindlewick\\";
 
-struct Member {
-    std::string name;
-    std::string data;
-};
-
-// Writes an archive straight through minizip.
-bool WriteArchive(const std::string& hostPath, const std::vector<Member>& members)
-{
-    zipFile zf = zipOpen64(hostPath.c_str(), APPEND_STATUS_CREATE);
-    if (zf == nullptr)
-        return false;
-    bool ok = true;
-    for (const Member& m : members) {
-        zip_fileinfo info{};
-        info.tmz_date.tm_year = 2024;
-        info.tmz_date.tm_mday = 1;
-        ok = ok && zipOpenNewFileInZip(zf, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0) == ZIP_OK;
-        ok = ok && (m.data.empty() || zipWriteInFileInZip(zf, m.data.data(), unsigned(m.data.size())) == ZIP_OK);
-        ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
-    }
-    return zipClose(zf, nullptr) == ZIP_OK && ok;
-}
+using Member = testsupport::ArchiveMember;
+using testsupport::WriteArchive;
 
 // The output of a shell command, or nothing when it failed.
 std::optional<std::string> Output(const std::string& command)
