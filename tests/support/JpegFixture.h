@@ -111,8 +111,9 @@ inline std::vector<std::uint8_t> Compress(const Rgb& image, const Options& optio
     return bytes;
 }
 
-// The oracle's decoding: RGB with the integer inverse DCT and plain (replicating) upsampling.
-inline Rgb Decompress(const std::vector<std::uint8_t>& jpeg)
+// The oracle's decoding into `image` (its buffer reused when large enough): RGB with the
+// integer inverse DCT and plain (replicating) upsampling.
+inline void DecompressInto(const std::vector<std::uint8_t>& jpeg, Rgb& image)
 {
     jpeg_decompress_struct d{};
     jpeg_error_mgr errors{};
@@ -124,7 +125,8 @@ inline Rgb Decompress(const std::vector<std::uint8_t>& jpeg)
     d.dct_method = JDCT_ISLOW;
     d.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&d);
-    Rgb image{int(d.output_width), int(d.output_height), {}};
+    image.width = int(d.output_width);
+    image.height = int(d.output_height);
     image.bytes.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
     while (d.output_scanline < d.output_height) {
         JSAMPROW row = image.bytes.data() + std::size_t(d.output_scanline) * std::size_t(image.width) * 3;
@@ -132,6 +134,12 @@ inline Rgb Decompress(const std::vector<std::uint8_t>& jpeg)
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
+}
+
+inline Rgb Decompress(const std::vector<std::uint8_t>& jpeg)
+{
+    Rgb image;
+    DecompressInto(jpeg, image);
     return image;
 }
 

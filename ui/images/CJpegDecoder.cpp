@@ -43,31 +43,36 @@ constexpr std::int32_t kFix2_053119869 = 16819;
 constexpr std::int32_t kFix2_562915447 = 20995;
 constexpr std::int32_t kFix3_072711026 = 25172;
 
-// One 1-D pass over eight values in 64-bit arithmetic, so that damaged coefficients cannot
-// overflow.
+// Bounds that keep the 32-bit inverse DCT from overflowing: a pass over inputs of at most B in
+// magnitude stays below 103,489 x B. Real coefficients stay far inside the first bound and real
+// first-pass results inside the second; only damaged data are cut.
+constexpr std::int32_t kMaxCoefficient = 16383;
+constexpr std::int32_t kMaxPass1 = 20000;
+
 struct IdctOut {
-    std::int64_t out[8];
+    std::int32_t out[8];
 };
 
-inline IdctOut Idct1d(std::int64_t i0, std::int64_t i1, std::int64_t i2, std::int64_t i3, std::int64_t i4,
-                      std::int64_t i5, std::int64_t i6, std::int64_t i7)
+// One 1-D pass over eight values.
+inline IdctOut Idct1d(std::int32_t i0, std::int32_t i1, std::int32_t i2, std::int32_t i3, std::int32_t i4,
+                      std::int32_t i5, std::int32_t i6, std::int32_t i7)
 {
-    std::int64_t z1 = (i2 + i6) * kFix0_541196100;
-    const std::int64_t t2 = z1 - i6 * kFix1_847759065;
-    const std::int64_t t3 = z1 + i2 * kFix0_765366865;
-    const std::int64_t t0 = (i0 + i4) * (1 << kConstBits);
-    const std::int64_t t1 = (i0 - i4) * (1 << kConstBits);
-    const std::int64_t e10 = t0 + t3;
-    const std::int64_t e13 = t0 - t3;
-    const std::int64_t e11 = t1 + t2;
-    const std::int64_t e12 = t1 - t2;
+    std::int32_t z1 = (i2 + i6) * kFix0_541196100;
+    const std::int32_t t2 = z1 - i6 * kFix1_847759065;
+    const std::int32_t t3 = z1 + i2 * kFix0_765366865;
+    const std::int32_t t0 = (i0 + i4) * (1 << kConstBits);
+    const std::int32_t t1 = (i0 - i4) * (1 << kConstBits);
+    const std::int32_t e10 = t0 + t3;
+    const std::int32_t e13 = t0 - t3;
+    const std::int32_t e11 = t1 + t2;
+    const std::int32_t e12 = t1 - t2;
 
-    std::int64_t o0 = i7, o1 = i5, o2 = i3, o3 = i1;
+    std::int32_t o0 = i7, o1 = i5, o2 = i3, o3 = i1;
     z1 = o0 + o3;
-    std::int64_t z2 = o1 + o2;
-    std::int64_t z3 = o0 + o2;
-    std::int64_t z4 = o1 + o3;
-    const std::int64_t z5 = (z3 + z4) * kFix1_175875602;
+    std::int32_t z2 = o1 + o2;
+    std::int32_t z3 = o0 + o2;
+    std::int32_t z4 = o1 + o3;
+    const std::int32_t z5 = (z3 + z4) * kFix1_175875602;
     o0 *= kFix0_298631336;
     o1 *= kFix2_053119869;
     o2 *= kFix3_072711026;
@@ -84,9 +89,24 @@ inline IdctOut Idct1d(std::int64_t i0, std::int64_t i1, std::int64_t i2, std::in
 }
 
 // A descaled IDCT output as an index into the range limit around its centre.
-inline int Limited(std::int64_t x, int n)
+inline int Limited(std::int32_t x, int n)
 {
-    return int(std::clamp<std::int64_t>((x + (std::int64_t(1) << (n - 1))) >> n, -640, 383));
+    return std::clamp((x + (std::int32_t(1) << (n - 1))) >> n, -640, 383);
+}
+
+// One row of an MCU to pixels: luma plus each channel's chroma offset, limited to 0-255, top
+// five bits of each. Fixed trip counts and plain arithmetic, so that the compiler vectorises it.
+template <int N>
+inline void ConvertRow(const std::uint8_t* luma, const std::int16_t* red, const std::int16_t* green,
+                       const std::int16_t* blue, std::uint16_t* out)
+{
+    for (int x = 0; x < N; ++x) {
+        const std::int16_t l = luma[x];
+        const std::int16_t r = std::min<std::int16_t>(std::max<std::int16_t>(std::int16_t(l + red[x]), 0), 255);
+        const std::int16_t g = std::min<std::int16_t>(std::max<std::int16_t>(std::int16_t(l + green[x]), 0), 255);
+        const std::int16_t b = std::min<std::int16_t>(std::max<std::int16_t>(std::int16_t(l + blue[x]), 0), 255);
+        out[x] = std::uint16_t(((b >> 3) << 10) | ((g >> 3) << 5) | (r >> 3));
+    }
 }
 
 }  // namespace
@@ -198,7 +218,11 @@ struct CJpegDecoder::BitReader {
 CJpegDecoder::CJpegDecoder()
 {
     for (int i = 0; i < int(m_rangeLimit.size()); ++i) {
-        m_rangeLimit[std::size_t(i)] = std::uint8_t(std::clamp(i - kRangeCentre, 0, 255));
+        const int v = std::clamp(i - kRangeCentre, 0, 255);
+        m_rangeLimit[std::size_t(i)] = std::uint8_t(v);
+        // Index (value + 128) mod 1024: 0-255 as they are, 256-639 above the range, 640-1023
+        // below it.
+        m_wrappedLimit[std::size_t(i)] = std::uint8_t(i < 256 ? i : i < 640 ? 255 : 0);
     }
     constexpr int kScale = 16;
     constexpr std::int32_t kHalf = 1 << (kScale - 1);
@@ -292,12 +316,31 @@ bool CJpegDecoder::ReadHuffman(const std::uint8_t* p, std::size_t length)
                 table.maxCode[std::size_t(l)] = n > 0 ? code - 1 : -1;
                 code <<= 1;
             }
+            if (tableClass == 1) {
+                FillLookAc(table);
+            }
             table.defined = true;
         }
         p += 17 + total;
         length -= 17 + total;
     }
     return true;
+}
+
+void CJpegDecoder::FillLookAc(Huffman& table)
+{
+    for (int look = 0; look < 256; ++look) {
+        table.lookAc[std::size_t(look)] = 0;
+        const int length = table.lookLength[std::size_t(look)];
+        const int rs = table.lookValue[std::size_t(look)];
+        const int s = rs & 0x0F;
+        if (length == 0 || s == 0 || length + s > 8) {
+            continue;
+        }
+        const int magnitude = (look >> (8 - length - s)) & ((1 << s) - 1);
+        const int value = magnitude < (1 << (s - 1)) ? magnitude - (1 << s) + 1 : magnitude;
+        table.lookAc[std::size_t(look)] = std::int16_t(value * 256 + ((rs >> 4) << 4) + length + s);
+    }
 }
 
 bool CJpegDecoder::ReadRestart(const std::uint8_t* p, std::size_t length)
@@ -379,9 +422,24 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
     const int dcSize = bits.Decode(dc);
     // Real predictions stay far inside 16 bits; damaged data must not overflow them.
     prediction = std::clamp(prediction + bits.Receive(dcSize & 0x0F), -32768, 32767);
-    coef[0] = prediction * quant[0];
+    coef[0] = std::clamp(prediction * quant[0], -kMaxCoefficient, kMaxCoefficient);
     bool acZero = true;
     for (int k = 1; k < 64;) {
+        if (bits.count < 16) {
+            bits.Fill();
+        }
+        if (const int fast = ac.lookAc[std::uint32_t(bits.bits >> (bits.count - 8)) & 0xFF]; fast != 0) {
+            k += (fast >> 4) & 0x0F;
+            bits.count -= fast & 0x0F;
+            if (k > 63) {
+                break;
+            }
+            const int natural = kZigZag[k];
+            coef[natural] = std::clamp((fast >> 8) * quant[natural], -kMaxCoefficient, kMaxCoefficient);
+            acZero = false;
+            ++k;
+            continue;
+        }
         const int rs = bits.Decode(ac);
         const int run = rs >> 4;
         const int s = rs & 0x0F;
@@ -397,7 +455,7 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
             break;
         }
         const int natural = kZigZag[k];
-        coef[natural] = bits.Receive(s) * quant[natural];
+        coef[natural] = std::clamp(bits.Receive(s) * quant[natural], -kMaxCoefficient, kMaxCoefficient);
         acZero = false;
         ++k;
     }
@@ -410,11 +468,11 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
         }
         return;
     }
-    std::int64_t work[64];
+    std::int32_t work[64];
     for (int x = 0; x < 8; ++x) {
         const std::int32_t* c = coef + x;
         if ((c[8] | c[16] | c[24] | c[32] | c[40] | c[48] | c[56]) == 0) {
-            const std::int64_t dcValue = std::int64_t(c[0]) * (1 << kPass1Bits);
+            const std::int32_t dcValue = std::clamp(c[0] * (1 << kPass1Bits), -kMaxPass1, kMaxPass1);
             for (int y = 0; y < 8; ++y) {
                 work[y * 8 + x] = dcValue;
             }
@@ -423,19 +481,22 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
         const IdctOut r = Idct1d(c[0], c[8], c[16], c[24], c[32], c[40], c[48], c[56]);
         constexpr int n = kConstBits - kPass1Bits;
         for (int y = 0; y < 8; ++y) {
-            work[y * 8 + x] = (r.out[y] + (std::int64_t(1) << (n - 1))) >> n;
+            work[y * 8 + x] = std::clamp((r.out[y] + (std::int32_t(1) << (n - 1))) >> n, -kMaxPass1, kMaxPass1);
         }
     }
     for (int y = 0; y < 8; ++y) {
-        const std::int64_t* w = work + y * 8;
+        const std::int32_t* w = work + y * 8;
         std::uint8_t* row = out + y * stride;
         if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
             std::memset(row, limit[Limited(w[0], kPass1Bits + 3)], 8);
             continue;
         }
         const IdctOut r = Idct1d(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+        constexpr int n = kConstBits + kPass1Bits + 3;
         for (int x = 0; x < 8; ++x) {
-            row[x] = limit[Limited(r.out[x], kConstBits + kPass1Bits + 3)];
+            // Masked into the wrapped table: exact for results within 512 of the range, and
+            // never outside the table for anything else.
+            row[x] = m_wrappedLimit[std::size_t(((r.out[x] + (1 << (n - 1))) >> n) + 128) & 1023];
         }
     }
 }
@@ -443,29 +504,40 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
 void CJpegDecoder::StoreMcu(const std::uint8_t* samples, int mcuX, int mcuY, std::span<std::uint16_t> pixels) const
 {
     const int size = m_mcuSize;
+    const int shift = size == 16 ? 1 : 0;
     const std::uint8_t* luma = samples;
     const std::uint8_t* cb = samples + size * size;
     const std::uint8_t* cr = cb + 64;
-    const int shift = size == 16 ? 1 : 0;
     const int rowPixels = ((m_width + 1) / 2) * 2;
     const int left = mcuX * size;
     const int top = mcuY * size;
     const int columns = std::min(size, m_width - left);
     const int rows = std::min(size, m_height - top);
-    const std::uint8_t* limit = m_rangeLimit.data() + kRangeCentre;
-    for (int y = 0; y < rows; ++y) {
-        std::uint16_t* out = pixels.data() + std::size_t(top + y) * std::size_t(rowPixels) + std::size_t(left);
-        const std::uint8_t* ys = luma + y * size;
-        const std::uint8_t* cbs = cb + (y >> shift) * 8;
-        const std::uint8_t* crs = cr + (y >> shift) * 8;
-        for (int x = 0; x < columns; ++x) {
-            const int l = ys[x];
-            const int b = cbs[x >> shift];
-            const int r = crs[x >> shift];
-            const unsigned red = limit[l + m_crToR[std::size_t(r)]];
-            const unsigned green = limit[l + ((m_cbToG[std::size_t(b)] + m_crToG[std::size_t(r)]) >> 16)];
-            const unsigned blue = limit[l + m_cbToB[std::size_t(b)]];
-            out[x] = std::uint16_t(((blue >> 3) << 10) | ((green >> 3) << 5) | (red >> 3));
+    for (int cy = 0; cy < (rows + shift) >> shift; ++cy) {
+        // The colour offsets of one row of chroma samples, spread over the luma pixels they
+        // cover, so that the pixel loop below is plain arithmetic the compiler can vectorise.
+        std::int16_t redOffset[16], greenOffset[16], blueOffset[16];
+        for (int x = 0; x < size; ++x) {
+            const int b = cb[cy * 8 + (x >> shift)];
+            const int r = cr[cy * 8 + (x >> shift)];
+            redOffset[x] = std::int16_t(m_crToR[std::size_t(r)]);
+            greenOffset[x] = std::int16_t((m_cbToG[std::size_t(b)] + m_crToG[std::size_t(r)]) >> 16);
+            blueOffset[x] = std::int16_t(m_cbToB[std::size_t(b)]);
+        }
+        for (int y = cy << shift; y < std::min(rows, (cy + 1) << shift); ++y) {
+            const std::uint8_t* ys = luma + y * size;
+            std::uint16_t row[16];
+            if (size == 16) {
+                ConvertRow<16>(ys, redOffset, greenOffset, blueOffset, row);
+            } else {
+                ConvertRow<8>(ys, redOffset, greenOffset, blueOffset, row);
+            }
+            std::uint16_t* to = pixels.data() + std::size_t(top + y) * std::size_t(rowPixels) + std::size_t(left);
+            if (columns == 16) {
+                std::memcpy(to, row, 16 * sizeof(std::uint16_t));
+            } else {
+                std::memcpy(to, row, std::size_t(columns) * sizeof(std::uint16_t));
+            }
         }
     }
 }

@@ -53,6 +53,9 @@ private:
         // 8-bit look-ahead: code length (0: longer than 8 bits) and value.
         std::array<std::uint8_t, 256> lookLength{};
         std::array<std::uint8_t, 256> lookValue{};
+        // For AC tables: a run and its value decoded at once when the code and the value's bits
+        // together fit in the 8 bits looked at: (value << 8) | (run << 4) | bits used; 0 when not.
+        std::array<std::int16_t, 256> lookAc{};
         bool defined = false;
     };
 
@@ -62,12 +65,14 @@ private:
     [[nodiscard]] bool ReadQuantisation(const std::uint8_t* p, std::size_t length);
     [[nodiscard]] bool ReadHuffman(const std::uint8_t* p, std::size_t length);
     [[nodiscard]] bool ReadRestart(const std::uint8_t* p, std::size_t length);
+    static void FillLookAc(Huffman& table);
 
     void DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman& ac, const std::int32_t* quant,
                      std::int32_t& prediction, std::uint8_t* out, int stride);
     void StoreMcu(const std::uint8_t* samples, int mcuX, int mcuY, std::span<std::uint16_t> pixels) const;
 
     std::array<std::uint8_t, 1024> m_rangeLimit{};
+    std::array<std::uint8_t, 1024> m_wrappedLimit{};
     std::array<std::int32_t, 256> m_crToR{};
     std::array<std::int32_t, 256> m_cbToB{};
     std::array<std::int32_t, 256> m_crToG{};
