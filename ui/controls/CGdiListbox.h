@@ -59,6 +59,7 @@ public:
     bool CheckMode() const { return m_checkMode; }
 
     // Creates the list as a visible child of `owner` at (x, y) with the style's size.
+    using CPageBase::Create;
     [[nodiscard]] bool Create(CPageBase& owner, int x, int y, std::uint32_t controlId);
     std::uint32_t ControlId() const { return m_controlId; }
 
