@@ -3,6 +3,7 @@
 #include "foundation/util/CFolderTable.h"
 #include "pages/PageRegistry.h"
 #include "platform/text/Encoding.h"
+#include "ui/images/CImageCache.h"
 #include "ui/theme/CThemeLayouts.h"
 
 #include <cxxabi.h>
@@ -150,6 +151,7 @@ PageHarness::PageHarness() : m_root(std::make_unique<TempRoot>())
     setup.ui = &m_ui;
     setup.eventLogBusyWaitMs = 50;
     setup.themeLayouts = std::make_unique<CThemeLayouts>();
+    setup.imageCache = std::make_unique<CImageCache>();
     m_system = std::make_unique<CSystem>(std::move(setup));
     CSystem::SetInstance(m_system.get());
     EXPECT_TRUE(m_host.Make());

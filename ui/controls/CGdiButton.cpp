@@ -9,6 +9,7 @@
 #include "foundation/util/CFolderTable.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
+#include "ui/gdi/CGdiImageStrip.h"
 #include "ui/pages/CPageBase.h"
 #include "ui/theme/CThemeLayouts.h"
 
@@ -90,6 +91,7 @@ void CGdiButton::TakeRowImage(const ContentIdInfo& row)
     }
     m_background.cellCount = row.cellCount;
     m_background.setBits |= CImageRef::kCellCountBit;
+    m_backgroundStrip.reset();
 }
 
 void CGdiButton::CentreSymbol()
@@ -103,6 +105,7 @@ bool CGdiButton::SetSymbolImage(WStringView fileName, WStringView maskName, int 
     if (!m_symbol.LoadByName(kFullPath, fileName, maskName, std::max(cellCount, 1))) {
         return false;
     }
+    m_symbolStrip.reset();
     CentreSymbol();
     m_backgroundFrameCount = -1;
     m_symbolFrameCount = -1;
@@ -117,6 +120,7 @@ bool CGdiButton::SetSymbolFromContentId(int styleNumber, std::uint32_t contentId
         return false;
     }
     m_symbol = ThemeLayouts().ButtonStyle(styleNumber).image;
+    m_symbolStrip.reset();
     const WString folder = BuildFolderPath(Folder::Theme);
     m_symbol.SetFile(row->image != nullptr ? folder + WString(row->image) : WString());
     m_symbol.SetMask(row->maskImage != nullptr ? folder + WString(row->maskImage) : WString());
@@ -290,12 +294,12 @@ void CGdiButton::SetCheckAndImageOffset(ButtonCheck check, int cellOffset)
 
 void CGdiButton::SetProgress(int percent, int cellOffset)
 {
-    const int clamped = std::clamp(percent, 0, 100);
-    if (clamped == m_progress && cellOffset == m_progressCellOffset) {
+    m_hasProgress = true;
+    if (percent == m_progress && cellOffset == m_progressCellOffset) {
         return;
     }
     m_progressCellOffset = cellOffset;
-    m_progress = clamped;
+    m_progress = std::clamp(percent, 0, 100);
     m_valueText = Format(u"%d%%", m_progress).value_or(WString());
     InvalidateIfVisible();
 }

@@ -27,10 +27,13 @@
 #include "ui/theme/CImageRef.h"
 #include "ui/theme/CTextStyle.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+class CGdiImageStrip;
 class CPageBase;
 class CThemeNode;
 struct ContentIdInfo;
@@ -86,6 +89,8 @@ public:
     static constexpr std::uint32_t kLookDisabled = 4;
     static constexpr int kDefaultLongPressDelay = 2500;
     static constexpr int kRepeatCountdown = 10;
+    static constexpr int kCaretWidth = 2;
+    static constexpr int kCaretTop = 5;  // the caret is the button's height less this above and below
 
     // The rectangle is (0, 0) and the style's frame size.
     explicit CGdiButton(std::uint32_t styleWord);
@@ -188,6 +193,9 @@ public:
     // What the last draw chose: the look index and the background cell.
     int DrawnLook() const { return m_drawnLook; }
     int DrawnCell() const { return m_drawnCell; }
+    // Edit mode: where the last draw placed the caret, and its height (none below 1).
+    POINT CaretPosition() const { return m_caretPos; }
+    int CaretHeight() const { return std::max(int(m_rect.bottom - m_rect.top) - 2 * kCaretTop, 0); }
     int BackgroundFrame() const { return m_backgroundFrame; }
 
     // ---- ICommandButton ----
@@ -217,6 +225,12 @@ private:
     void AdvanceAnimation();
     // The shared body of Paint and DrawItem; `state` bits 1 pressed, 4 disabled.
     void Draw(platform::CDC& target, int x, int y, std::uint32_t state);
+    // A strip loaded on first use and kept (reset when its reference changes).
+    static CGdiImageStrip& LoadedStrip(std::unique_ptr<CGdiImageStrip>& strip, const CImageRef& image);
+    void DrawBackgroundCell(platform::CDC& dc, int cell);
+    void DrawTexts(platform::CDC& dc, int look);
+    void DrawValueText(platform::CDC& dc, const CTextStyle& style);
+    void PlaceCaret();
     bool CreateWindowIn(CPageBase& owner);
     void ComputeDrawFlags();
     void Invalidate();
@@ -261,6 +275,10 @@ private:
     WString m_captionKey;
     WString m_valueText;
     WString m_labelKey;
+    std::unique_ptr<CGdiImageStrip> m_backgroundStrip;
+    std::unique_ptr<CGdiImageStrip> m_symbolStrip;
+    bool m_hasProgress = false;
+    POINT m_caretPos{};
     int m_drawnLook = -1;
     int m_drawnCell = -1;
     bool m_imageWaiting = false;

@@ -7,6 +7,7 @@
 #include "core/ContentIdTable.h"
 #include "core/texts/Texts.h"
 #include "platform/ui/WindowApi.h"
+#include "ui/gdi/CGdiImageStrip.h"
 #include "ui/theme/CThemeLayouts.h"
 
 #include <algorithm>

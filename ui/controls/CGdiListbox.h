@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+class CGdiImageStrip;
 class CListStyle;
 
 namespace ListCode {
@@ -111,6 +112,8 @@ public:
     // The check box rectangle of row 0 (check mode, after creation).
     const RECT& CheckBoxRect() const { return m_checkRect; }
     const CListStyle& Style() const { return *m_style; }
+    // "@Listbox.NoEntry" translated when the list was made.
+    const WString& EmptyText() const { return m_emptyText; }
 
     WString GetBackgroundRef(WStringView textTag, const RECT& rect) const override;
 
@@ -131,6 +134,8 @@ private:
     void SendToOwner(UINT code);
     // Draws the rows onto `dc` with the list's top-left at (x, y).
     void DrawList(platform::CDC& dc, int x, int y);
+    void DrawRow(platform::CDC& dc, int row);
+    void DrawSymbol(platform::CDC& dc, CListEntry& entry, int dy, bool selected);
     void FitSymbol(CListEntry& entry);
 
     CPageBase* m_owner = nullptr;  // borrowed
@@ -141,6 +146,8 @@ private:
     std::vector<std::unique_ptr<CListRowButton>> m_rowButtons;
     const CListStyle* m_style;
     CImageRef m_buttonStrip;
+    std::unique_ptr<CGdiImageStrip> m_backgroundStrip;  // loaded at the first paint
+    std::unique_ptr<CGdiImageStrip> m_buttonStripImage;
     int m_styleNumber;
     int m_selected = -1;
     int m_first = 0;

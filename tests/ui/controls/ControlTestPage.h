@@ -84,3 +84,38 @@ inline void LoadLanguage(CSystem& system, const TempRoot& root, std::string_view
 }
 
 }  // namespace controltest
+
+#include "support/ImageFixture.h"
+
+namespace controltest {
+
+// Cell i of the controls' fixture strips: its own colour.
+inline image_fixture::Pixel CellColour(int cell) { return image_fixture::Pixel(0x0842 * (cell + 1)); }
+
+// A strip of `cells` flat cells of cellWidth x height in CellColour(0), CellColour(1), ...
+inline image_fixture::Picture FlatCells(int cellWidth, int height, int cells)
+{
+    image_fixture::Picture strip;
+    strip.width = cellWidth * cells;
+    strip.height = height;
+    strip.pixels.resize(std::size_t(strip.width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < strip.width; ++x) {
+            strip.pixels[std::size_t(y) * std::size_t(strip.width) + std::size_t(x)] = CellColour(x / cellWidth);
+        }
+    }
+    return strip;
+}
+
+// The cell whose colour a pixel has, or -1.
+inline int CellOfPixel(image_fixture::Pixel pixel)
+{
+    for (int cell = 0; cell < 32; ++cell) {
+        if (CellColour(cell) == pixel) {
+            return cell;
+        }
+    }
+    return -1;
+}
+
+}  // namespace controltest

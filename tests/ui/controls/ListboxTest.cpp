@@ -22,6 +22,8 @@ namespace {
 constexpr int kListX = 20;
 constexpr int kListY = 30;
 constexpr UINT kListId = 1200;
+constexpr WStringView kTheme = u"\\NandFlash\\Brindlewick\\Themes\\Lists\\";
+constexpr COLORREF kPageColor = RGB(0, 0, 255);
 
 // Listbox01: 300 x 210, rows from y 10, 40 high and 40 apart: five rows. Listbox02 has no
 // item offset.
@@ -31,7 +33,10 @@ void AddListStyles(FixtureTheme& theme)
         const std::string n = node;
         theme.Pair(n + ".Size", 300, 210)
             .Rect(n + ".Item.Rect", 0, 10, 250, 50)
-            .Rect(n + ".Item.Icon.Rect", 4, 4, 36, 36)
+            .Rect(n + ".Item.Icon.Rect", 4, 14, 36, 46)
+            .Text(n + ".Bkgnd.Image.File", "ListBg.vod")
+            .I32(n + ".Bkgnd.Image.Count", 3)
+            .Text(n + ".Btn.Image.File", "ListBtn.vod")
             .Pair(n + ".Btn.Scroll.Up.TopLeft", 260, 0)
             .Pair(n + ".Btn.Scroll.Down.TopLeft", 260, 170)
             .Pair(n + ".Btn.Edit.TopLeft", 200, 10)
@@ -48,10 +53,16 @@ protected:
     {
         FixtureTheme theme;
         AddListStyles(theme);
-        ASSERT_TRUE(theme.WriteTo(h.Root(), u"\\NandFlash\\Brindlewick\\Themes\\Lists\\Cfg.thm"));
+        ASSERT_TRUE(theme.WriteTo(h.Root(), WString(kTheme) + u"Cfg.thm"));
+        ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + u"ListBg.vod", controltest::FlatCells(300, 210, 3)));
+        ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + u"ListBtn.vod", controltest::FlatCells(40, 40, 21)));
         ASSERT_TRUE(h.System().ThemeLayouts()->Load(u"Lists", u"Cfg.thm"));
+        m_page.SetBackgroundColor(kPageColor);
         ASSERT_TRUE(m_page.Create(h.MainWindow().Handle(), 100, u"", WS_CHILD | WS_VISIBLE));
     }
+
+    // The background cell shown at the right end of row `row`, or -1.
+    int RowCell(int row) { return controltest::CellOfPixel(h.PixelAt(kListX + 245, kListY + 30 + 40 * row)); }
 
     void Fill(CGdiListbox& list, int count)
     {
@@ -264,6 +275,58 @@ TEST_F(ListboxTest, ContentIdentifierEntriesByTableOrderAndInsertPosition)
 
     EXPECT_EQ(CListEntry::FromCid(1234, 1, 7)->Text(), u"Unknown CID: 1234");
     EXPECT_EQ(CListEntry::FromCidText(1234, 1, 7, u"plain")->SortKind(), ListSortKind::Plain);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListboxTest, RowsWithEntriesDrawTheRowCellsAndTheRestTheEmptyCell)
+{
+    CGdiListbox list(0);
+    Fill(list, 3);
+    ASSERT_TRUE(list.Create(m_page, kListX, kListY, kListId));
+    list.SetSelection(1);
+    h.RunUntilIdle();
+    EXPECT_EQ((std::vector<int>{RowCell(0), RowCell(1), RowCell(2), RowCell(3), RowCell(4)}),
+              (std::vector<int>{1, 2, 1, 0, 0}));
+}
+
+TEST_F(ListboxTest, AnEmptyListShowsItsTranslatedTextAndNoRows)
+{
+    controltest::LoadLanguage(h.System(), h.Root(), "@Listbox.NoEntry = Nothing to choose\n");
+    CGdiListbox list(0);
+    EXPECT_EQ(list.EmptyText(), u"Nothing to choose");
+    ASSERT_TRUE(list.Create(m_page, kListX, kListY, kListId));
+    h.RunUntilIdle();
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(h.PixelAt(kListX + 245, kListY + 30 + 40 * row), platform::ColorToPixel(kPageColor)) << row;
+    }
+}
+
+TEST_F(ListboxTest, ASymbolTwiceAsTallAsTheIconIsDrawnAtHalfSizeCentred)
+{
+    using image_fixture::kGreen;
+    using image_fixture::kRed;
+    ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + u"Tall.vod", image_fixture::FlatStrip(40, 64, {kRed, kGreen})));
+    CImageRef strip;
+    strip.SetFile(WString(kTheme) + u"Tall.vod");
+    strip.cellCount = 2;
+    strip.rect = RECT{0, 0, 40, 64};
+    strip.setBits |= CImageRef::kCellCountBit | CImageRef::kRectBit;
+    CGdiListbox list(0);
+    list.AddEntry(CListEntry::WithSymbol(u"Tall", 1, strip, 0));
+    ASSERT_TRUE(list.Create(m_page, kListX, kListY, kListId));
+    h.RunUntilIdle();
+    const CListEntry& entry = *list.EntryAt(0);
+    EXPECT_TRUE(entry.IsScaled());
+    EXPECT_EQ(entry.FittedRect(), (RECT{10, 14, 30, 46}));  // 20 x 32 in the 32 x 32 icon rectangle
+    EXPECT_EQ(h.PixelAt(kListX + 20, kListY + 30), kRed);
+    EXPECT_EQ(controltest::CellOfPixel(h.PixelAt(kListX + 8, kListY + 30)), 1);
+    EXPECT_EQ(controltest::CellOfPixel(h.PixelAt(kListX + 32, kListY + 30)), 1);
+    list.SetSelection(0);
+    h.RunUntilIdle();
+    EXPECT_EQ(h.PixelAt(kListX + 20, kListY + 30), kGreen);  // the selected row's cell
 }
 
 }  // namespace

@@ -1,0 +1,323 @@
+// The owner-drawn button's drawing, read by pixel probes of flat-coloured cells: the look chosen
+// by the behaviour bits, the check look and the pushed state; progress; animation; cells past
+// the strip; the paint hold; the edit field's caret; and the core's refresh and image symbols.
+
+#include "ui/controls/CGdiButton.h"
+
+#include "core/ContentIds.h"
+#include "platform/gdi/CFontTable.h"
+#include "support/FixtureTheme.h"
+#include "support/ImageFixture.h"
+#include "support/PageHarness.h"
+#include "ui/controls/ControlTestPage.h"
+#include "ui/gdi/CGdiTextContext.h"
+#include "ui/gdi/GdiText.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+using image_fixture::Pixel;
+
+namespace {
+
+constexpr WStringView kTheme = u"\\NandFlash\\Brindlewick\\Themes\\Controls\\";
+constexpr int kX = 100;
+constexpr int kY = 100;
+constexpr COLORREF kPageColor = RGB(0, 0, 255);
+const std::string kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+
+using controltest::CellColour;
+using controltest::CellOfPixel;
+
+image_fixture::Picture Strip(int cellWidth, int height, int cells) { return controltest::FlatCells(cellWidth, height, cells); }
+
+class ButtonDrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        platform::CFontTable& table = platform::CFontTable::Instance();
+        table.RemoveAll();
+        ASSERT_EQ(table.AddFontFile(kFontFolder + "DejaVuSans.ttf"), 1) << "fonts-dejavu-core is needed";
+        ASSERT_EQ(table.AddFontFile(kFontFolder + "DejaVuSansMono.ttf"), 1);
+    }
+    static void TearDownTestSuite() { platform::CFontTable::Instance().RemoveAll(); }
+
+    // Style 0: 60 x 40 from a nine-cell strip; style 14: a 99 x 20 two-cell progress strip;
+    // style 8: an edit field whose value text is DejaVu Sans Mono.
+    void SetUp() override
+    {
+        FixtureTheme theme;
+        theme.Pair("Button.Btn02.Frame.Size", 60, 40)
+            .Text("Button.Btn02.Image.File", "Btn.vod")
+            .I32("Button.Btn02.Image.Count", 9)
+            .Pair("Button.ProgressBtn01.Frame.Size", 99, 20)
+            .Rect("Button.ProgressBtn01.Height.0.Default.Text.Rect", 0, 0, 1, 1)
+            .Text("Button.ProgressBtn01.Image.File", "Progress.vod")
+            .I32("Button.ProgressBtn01.Image.Count", 2)
+            .Pair("Button.TextEdit.Frame.Size", 100, 30)
+            .Text("Button.TextEdit.Height.0.Default.Text.Font.Name", "DejaVu Sans Mono")
+            .I32("Button.TextEdit.Height.0.Default.Text.Font.Height", -12)
+            .U32("Button.TextEdit.Height.0.Default.Text.Color", 0xFFFFFF)
+            .Pair("Button.TextBtn02.Frame.Size", 100, 30)
+            .Text("Button.TextBtn02.Height.0.Default.Text.Font.Name", "DejaVu Sans")
+            .I32("Button.TextBtn02.Height.0.Default.Text.Font.Height", -12);
+        ASSERT_TRUE(theme.WriteTo(h.Root(), WString(kTheme) + u"Cfg.thm"));
+        Write(u"Btn.vod", Strip(60, 40, 9));
+        Write(u"Progress.vod", Strip(99, 20, 2));
+        Write(u"Tall.vod", Strip(20, 99, 2));
+        Write(u"Anim12.vod", Strip(60, 40, 12));
+        Write(u"Anim3.vod", Strip(60, 40, 3));
+        ASSERT_TRUE(h.System().ThemeLayouts()->Load(u"Controls", u"Cfg.thm"));
+        m_page.SetBackgroundColor(kPageColor);
+        ASSERT_TRUE(m_page.Create(h.MainWindow().Handle(), 100, u"", WS_CHILD | WS_VISIBLE));
+    }
+
+    void Write(WStringView name, const image_fixture::Picture& picture)
+    {
+        ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + WString(name), picture));
+    }
+    Pixel At(int x, int y) { return h.PixelAt(x, y); }
+    // The cell shown at a point of the button at (kX, kY).
+    int CellAt(int x = 30, int y = 20)
+    {
+        return CellOfPixel(At(kX + x, kY + y));
+    }
+
+    // A strip of the theme folder as a button's own.
+    static CImageRef OwnStrip(WStringView name, int cells, RECT rect)
+    {
+        CImageRef strip;
+        strip.SetFile(WString(kTheme) + WString(name));
+        strip.cellCount = cells;
+        strip.rect = rect;
+        strip.setBits |= CImageRef::kCellCountBit | CImageRef::kRectBit;
+        return strip;
+    }
+
+    pagetest::PageHarness h;
+    controltest::CRecordingPage m_page;
+};
+
+TEST_F(ButtonDrawTest, TheLookFollowsTheBehaviourTheCheckAndThePushedState)
+{
+    struct Case {
+        std::uint32_t behaviour;
+        ButtonCheck check;
+        bool pushed;
+        int look;
+    };
+    // Without check bits the pushed state decides; 0x08 and 0x10 show the check look alone; 0x20
+    // adds the pushed state to it. The check's disabled look wins.
+    std::vector<Case> cases;
+    for (const std::uint32_t behaviour : {0u, 0x08u, 0x10u, 0x20u}) {
+        for (const ButtonCheck check : {ButtonCheck::Normal, ButtonCheck::On, ButtonCheck::DisabledLook}) {
+            for (const bool pushed : {false, true}) {
+                const int checkLook = check == ButtonCheck::Normal ? 0 : (check == ButtonCheck::On ? 1 : 2);
+                int look = pushed ? 1 : 0;
+                if (behaviour == 0x08 || behaviour == 0x10) {
+                    look = checkLook;
+                } else if (behaviour == 0x20) {
+                    look = checkLook == 2 ? 2 : (pushed || checkLook == 1 ? 1 : 0);
+                }
+                cases.push_back(Case{behaviour, check, pushed, look});
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        CGdiButton button(ButtonStyle::Visible);
+        button.SetBehaviour(c.behaviour);
+        ASSERT_TRUE(button.CreateAt(m_page, kX, kY, 1234, 1001));
+        button.SetCheckAndImageOffset(ButtonCheck::Normal, 3);  // the second group of three cells
+        button.SetCheck(c.check);
+        platform::SendMessage(button.GetSafeHwnd(), BM_SETSTATE, c.pushed ? 1 : 0, 0);
+        h.RunUntilIdle();
+        EXPECT_EQ(CellAt(), 3 + c.look) << c.behaviour << " check " << int(c.check) << " pushed " << c.pushed;
+        EXPECT_TRUE(platform::IsWindowEnabled(button.GetSafeHwnd()));
+    }
+}
+
+TEST_F(ButtonDrawTest, ProgressSplitsTheStripAtTheFill)
+{
+    struct Case {
+        int percent;
+        const char16_t* text;
+        bool vertical;
+        int split;  // horizontal: the first plain column; vertical: the first filled row
+    };
+    const Case cases[] = {
+        {150, u"100%", false, 99}, {-5, u"0%", false, 0}, {99, u"99%", false, 99},
+        {50, u"50%", false, 50},   {50, u"50%", true, 49},
+    };
+    for (const Case& c : cases) {
+        auto button = c.vertical
+                          ? std::make_unique<CGdiButton>(14 | ButtonStyle::Visible, OwnStrip(u"Tall.vod", 2, {0, 0, 20, 99}))
+                          : std::make_unique<CGdiButton>(14 | ButtonStyle::Visible);
+        button->Options().verticalProgress = c.vertical;
+        ASSERT_TRUE(button->CreateAt(m_page, kX, kY, 1234, 1001));
+        button->SetProgress(c.percent, 1);
+        h.RunUntilIdle();
+        EXPECT_EQ(button->GetText(), c.text);
+        const std::string label = std::to_string(c.percent) + (c.vertical ? " vertical" : "");
+        if (c.vertical) {
+            EXPECT_EQ(CellAt(10, c.split - 1), 0) << label;
+            EXPECT_EQ(CellAt(10, c.split), 1) << label;
+            EXPECT_EQ(CellAt(10, 98), 1) << label;
+        } else {
+            EXPECT_EQ(CellAt(0, 1), c.split > 0 ? 1 : 0) << label;
+            if (c.split > 0 && c.split < 99) {
+                EXPECT_EQ(CellAt(c.split - 1, 1), 1) << label;
+                EXPECT_EQ(CellAt(c.split, 1), 0) << label;
+            }
+            EXPECT_EQ(CellAt(98, 1), c.split == 99 ? 1 : 0) << label;
+        }
+    }
+}
+
+TEST_F(ButtonDrawTest, AnAnimatedStripShowsEveryThirdCellEvery200Ms)
+{
+    CGdiButton button(ButtonStyle::Visible, OwnStrip(u"Anim12.vod", 12, {0, 0, 60, 40}));
+    button.SetBehaviour(ButtonBehaviour::Animated);
+    ASSERT_TRUE(button.CreateAt(m_page, kX, kY, 1234, 1001));
+    h.RunUntilIdle();
+    std::vector<int> cells{CellAt()};
+    for (int step = 0; step < 4; ++step) {
+        h.Advance(200);
+        cells.push_back(CellAt());
+    }
+    EXPECT_EQ(cells, (std::vector<int>{0, 3, 6, 9, 0}));
+    platform::DestroyWindow(button.GetSafeHwnd());
+
+    CGdiButton still(ButtonStyle::Visible, OwnStrip(u"Anim3.vod", 3, {0, 0, 60, 40}));
+    still.SetBehaviour(ButtonBehaviour::Animated);
+    ASSERT_TRUE(still.CreateAt(m_page, kX, kY, 1234, 1001));
+    h.Advance(600);
+    EXPECT_EQ(CellAt(), 0);
+    EXPECT_EQ(still.BackgroundFrame(), 0);
+}
+
+TEST_F(ButtonDrawTest, ACellPastTheStripDrawsNothingOutsideTheImage)
+{
+    CGdiButton button(ButtonStyle::Visible, OwnStrip(u"Anim3.vod", 3, {0, 0, 60, 40}));
+    ASSERT_TRUE(button.CreateAt(m_page, kX, kY, 1234, 1001));
+    button.SetCheckAndImageOffset(ButtonCheck::Leave, 20);
+    h.RunUntilIdle();
+    EXPECT_EQ(button.DrawnCell(), 20);
+    EXPECT_EQ(At(kX + 30, kY + 20), platform::ColorToPixel(kPageColor));
+}
+
+TEST_F(ButtonDrawTest, UnderThePaintHoldThePagePaintsTheButtonItself)
+{
+    CGdiButton button(ButtonStyle::Visible);
+    button.SetBehaviour(ButtonBehaviour::CheckLook);
+    ASSERT_TRUE(button.CreateAt(m_page, kX, kY, 1234, 1001));
+    h.RunUntilIdle();
+    ASSERT_EQ(CellAt(), 0);
+
+    h.System().RaisePaintHold();
+    button.SetCheck(ButtonCheck::On);
+    h.RunUntilIdle();
+    EXPECT_EQ(CellAt(), 0) << "a draw request was acted on under the hold";
+    h.System().LowerPaintHold();
+
+    button.SetCheck(ButtonCheck::DisabledLook);
+    {
+        auto dc = platform::GetDC(m_page.GetSafeHwnd());
+        ASSERT_NE(dc, nullptr);
+        button.Paint(*dc);
+    }
+    EXPECT_EQ(CellAt(), 2);
+    RECT pending{};
+    EXPECT_FALSE(platform::GetUpdateRect(button.GetSafeHwnd(), &pending)) << "Paint leaves a repaint behind";
+
+    // The command-state refresh under the hold: the profile button takes its profile's name.
+    CGdiButton profile(ButtonStyle::Visible);
+    ASSERT_TRUE(profile.CreateAt(m_page, 300, kY, Cid::Profile1));
+    h.System().RefreshCommandButtons(PaintHold::Hold);
+    EXPECT_EQ(profile.LabelKey(), h.System().Profiles().GetDisplayName(0, 2));
+    EXPECT_EQ(h.System().PaintHoldCount(), 0);
+}
+
+TEST_F(ButtonDrawTest, AWaitingPictureButtonGetsTheNoImageSymbolWhenTheTransferFails)
+{
+    CGdiButton button(12 | ButtonStyle::Visible);
+    ASSERT_TRUE(button.CreateAt(m_page, kX, kY, Cid::ImageScanFront));
+    button.SetImageWaiting(true);
+    h.System().QueueImageRequest(button.Serial(), 1, 0);
+    h.System().OnImageAvailable(1);  // the painted waiting cell asks: the request goes out
+    EXPECT_TRUE(button.IsImageWaiting());
+    h.System().OnImageAvailable(0);  // the guard ran out
+    EXPECT_FALSE(button.IsImageWaiting());
+    EXPECT_TRUE(button.SymbolStrip().file.ends_with(u"PicBtn_Cancel")) << platform::WideToUtf8(button.SymbolStrip().file);
+    EXPECT_EQ(button.SymbolStrip().cellCount, 3);
+}
+
+TEST_F(ButtonDrawTest, TheEditFieldScrollsToItsCaret)
+{
+    CGdiButton probe(8 | ButtonStyle::Visible);
+    int cell = 0;
+    {
+        auto dc = platform::GetDC(m_page.GetSafeHwnd());
+        CGdiTextContext context(*dc, h.System().ThemeLayouts() != nullptr
+                                         ? probe.HeightStyle().State(ButtonState::Default).text.font.logFont
+                                         : LOGFONT{},
+                                0);
+        ASSERT_TRUE(context.SelectStyleFont(0));
+        cell = platform::RectWidth(MeasureTextLines(context, u"M"));
+    }
+    ASSERT_GT(cell, 0);
+    const int fit = 100 / cell;  // characters that fit the 100 pixels of the field
+
+    CGdiButton field(8 | ButtonStyle::Visible);
+    field.Options().editMode = true;
+    ASSERT_TRUE(field.CreateWithText(m_page, 1002, WStringView(u"abcdefghijklmnopqrstuvwxyz")));
+    struct Case {
+        int caret;
+        int first;
+        int x;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {5, 0, 5 * cell},
+        {26, 26 - fit, fit * cell},  // scrolled right until the caret fits
+        {3, 2, cell},                // back left: one character before the caret stays in view
+        {40, 26 - fit, fit * cell},  // clamped to the text's length
+    };
+    for (const Case& c : cases) {
+        field.SetTextAndNumber(field.GetText(), c.caret);
+        h.RunUntilIdle();
+        EXPECT_EQ(field.FirstVisible(), c.first) << c.caret;
+        EXPECT_EQ(field.CaretPosition().x, c.x) << c.caret;
+        EXPECT_EQ(field.CaretPosition().y, 5);
+    }
+    EXPECT_EQ(field.CaretIndex(), 26);
+    EXPECT_EQ(field.CaretHeight(), 20);
+
+    // A masked entry places the caret by its stars, in a proportional font.
+    CGdiButton masked(7 | ButtonStyle::Visible);
+    masked.Options().editMode = true;
+    masked.Options().password = true;
+    ASSERT_TRUE(masked.CreateWithText(m_page, 1004, WStringView(u"iiii")));
+    masked.SetTextAndNumber(u"iiii", 4);
+    h.RunUntilIdle();
+    int stars = 0;
+    int plain = 0;
+    {
+        auto dc = platform::GetDC(m_page.GetSafeHwnd());
+        CGdiTextContext context(*dc, masked.HeightStyle().State(ButtonState::Default).text.font.logFont, 0);
+        ASSERT_TRUE(context.SelectStyleFont(0));
+        stars = platform::RectWidth(MeasureTextLines(context, u"****"));
+        plain = platform::RectWidth(MeasureTextLines(context, u"iiii"));
+    }
+    ASSERT_NE(stars, plain);
+    EXPECT_EQ(masked.CaretPosition().x, stars);
+
+    // A button lower than the caret's margins shows no caret.
+    CGdiButton low(8 | ButtonStyle::Visible, OwnStrip(u"Btn.vod", 9, {0, 0, 100, 8}));
+    low.Options().editMode = true;
+    ASSERT_TRUE(low.CreateWithText(m_page, 1006, WStringView(u"ab")));
+    h.RunUntilIdle();
+    EXPECT_EQ(low.CaretHeight(), 0);
+}
+
+}  // namespace
