@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <set>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -106,6 +109,72 @@ protected:
     CImageInfoCache* m_images = nullptr;
     std::unique_ptr<CSystem> m_system;
 };
+
+// Every key of a record's field table (numbered keys spelled out) and every set bit.
+template <class Record>
+void CollectFields(std::vector<std::string>& keys, std::vector<std::uint32_t>& bits)
+{
+    const auto collect = [&](const auto& field) {
+        if constexpr (requires { field.keyFormat; }) {
+            const Record record{};
+            const std::size_t count = std::size(std::invoke(field.access, record));
+            for (std::size_t i = 0; i < count; ++i) {
+                char key[96];
+                const int number = field.numbers.empty() ? field.first + int(i) : field.numbers[i];
+                std::snprintf(key, sizeof key, field.keyFormat, number);
+                keys.emplace_back(key);
+            }
+        } else {
+            keys.emplace_back(field.key);
+            if (field.bit != 0)
+                bits.push_back(field.bit);
+        }
+    };
+    std::apply([&](const auto&... field) { (collect(field), ...); }, Record::Fields());
+}
+
+template <class Record>
+void ExpectSoundFieldTable(const char* name)
+{
+    std::vector<std::string> keys;
+    std::vector<std::uint32_t> bits;
+    CollectFields<Record>(keys, bits);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << name << ": a key twice";
+    for (const std::string& key : keys)
+        EXPECT_TRUE(key.size() > 1 && key[0] == '.' && key.back() != '.') << name << ": " << key;
+    std::uint32_t seen = 0;
+    for (const std::uint32_t bit : bits) {
+        EXPECT_EQ(bit & (bit - 1), 0u) << name << ": bit " << bit << " is not one bit";
+        EXPECT_EQ(seen & bit, 0u) << name << ": bit " << bit << " twice";
+        seen |= bit;
+    }
+}
+
+TEST(FieldTablesTest, KeysAreDistinctAndSetBitsSingle)
+{
+    ExpectSoundFieldTable<CImageRef>("CImageRef");
+    ExpectSoundFieldTable<CFontSpec>("CFontSpec");
+    ExpectSoundFieldTable<CTextStyle>("CTextStyle");
+    ExpectSoundFieldTable<CButtonStateStyle>("CButtonStateStyle");
+    ExpectSoundFieldTable<CButtonHeightStyle>("CButtonHeightStyle");
+    ExpectSoundFieldTable<CButtonStyle>("CButtonStyle");
+    ExpectSoundFieldTable<CKeypadStyle>("CKeypadStyle");
+    ExpectSoundFieldTable<CListStyle>("CListStyle");
+    ExpectSoundFieldTable<CDialogLayout>("CDialogLayout");
+    ExpectSoundFieldTable<CContentCellLayout>("CContentCellLayout");
+    ExpectSoundFieldTable<CErrorPageLayout>("CErrorPageLayout");
+    ExpectSoundFieldTable<CMainPageLayout>("CMainPageLayout");
+    ExpectSoundFieldTable<CMenuLayout>("CMenuLayout");
+    ExpectSoundFieldTable<CKeypadThemeLook>("CKeypadThemeLook");
+
+    std::vector<std::string> keys;
+    std::vector<std::uint32_t> bits;
+    CollectFields<CContentCellLayout>(keys, bits);
+    EXPECT_EQ(keys[6], ".Text11.Rect");
+    EXPECT_EQ(keys[8], ".Text21.Rect");
+    EXPECT_EQ(keys[15], ".Text52.Rect");
+    EXPECT_EQ(keys.back(), ".Button3.TopLeft");
+}
 
 TEST_F(ImageRefTest, FileNamesTakeTheExtensionUnlessTheyHaveOne)
 {
