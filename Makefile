@@ -8,7 +8,7 @@ FUZZTIME ?= 10
 
 CMAKE_FLAGS = -G Ninja -DBW_WERROR=ON
 
-.PHONY: deps build test test-asan test-tsan fuzz bench clean
+.PHONY: deps build test test-asan test-tsan fuzz bench artwork clean
 
 deps:
 	@tools/setup-deps.sh
@@ -38,6 +38,10 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || true; done
+
+# Draws the placeholder artwork of data/images/artwork.txt into its PNG sources (committed).
+artwork: build
+	$(BUILD)/tools/artgen/artgen --fonts $(BUILD)/root/NandFlash/Brindlewick/Fonts data/images/artwork.txt
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZDIR)

@@ -44,20 +44,16 @@ fi
 mkdir -p "$target"
 
 # The installation's own files, kept by a refresh when the installation has them.
-kept_files=("NandFlash/Brindlewick/Settings.txt" "NandFlash/Development.cfg")
-
-is_kept() {
-  local relative="$1" kept
-  [ "$refresh" -eq 1 ] || return 1
-  for kept in "${kept_files[@]}"; do
-    if [ "$relative" = "$kept" ] && [ -e "$target/$relative" ]; then
-      return 0
+excludes=()
+if [ "$refresh" -eq 1 ]; then
+  for kept in "NandFlash/Brindlewick/Settings.txt" "NandFlash/Development.cfg"; do
+    if [ -e "$target/$kept" ]; then
+      excludes+=("--exclude=./$kept")
     fi
   done
-  return 1
-}
+fi
 
-# Copies through a temporary name beside the target, so that a file is never left half written.
+# Copies a file through a temporary name beside the target, so that it is never half written.
 lay() {
   local from="$1" to="$2"
   mkdir -p "$(dirname "$to")"
@@ -65,15 +61,8 @@ lay() {
   mv -f "$to.new-$$" "$to"
 }
 
-(cd "$built" && find . -type d -print0) | while IFS= read -r -d '' folder; do
-  mkdir -p "$target/${folder#./}"
-done
-(cd "$built" && find . -type f -print0) | while IFS= read -r -d '' file; do
-  relative="${file#./}"
-  if ! is_kept "$relative"; then
-    lay "$built/$relative" "$target/$relative"
-  fi
-done
+# The shipped files in one pass; files that only the installation has are not touched.
+(cd "$built" && tar -cf - "${excludes[@]}" .) | (cd "$target" && tar -xf - --no-same-owner)
 
 # The programs, under their panel names.
 program() {

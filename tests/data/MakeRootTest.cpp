@@ -65,6 +65,15 @@ TEST_F(MakeRootTest, LaysTheBuiltRootIntoAnEmptyFolder)
     EXPECT_TRUE(fs::is_directory(Program("Data")));
     EXPECT_TRUE(fs::is_directory(m_target / "Temp"));
     EXPECT_TRUE(fs::is_regular_file(m_target / "NandFlash" / "Development.cfg"));
+    // The programs under their panel names, once they are built.
+    for (const char* name : {"Brindlewick", "Updater"}) {
+        if (fs::exists(fs::path(BW_BINARY_DIR) / name)) {
+            EXPECT_EQ(Read(Program(std::string(name) + ".exe")), Read(fs::path(BW_BINARY_DIR) / name)) << name;
+        }
+    }
+    if (fs::exists(fs::path(BW_BINARY_DIR) / "Updater")) {
+        EXPECT_TRUE(fs::is_regular_file(m_target / "Windows" / "Updater.exe"));
+    }
     // A second lay-out without --refresh would overwrite an installation: refused.
     EXPECT_EQ(MakeRoot(m_target, false), 1);
 }

@@ -21,12 +21,17 @@ TEST(ShippedRootTest, HoldsTheShippedFilesAndTheEmptyFoldersOfAFreshPanel)
                                  u"\\NandFlash\\Brindlewick\\Fonts\\DejaVuSans.ttf",
                                  u"\\NandFlash\\Brindlewick\\Fonts\\DejaVuSans-Bold.ttf",
                                  u"\\NandFlash\\Brindlewick\\Fonts\\DejaVuSansMono.ttf",
-                                 u"\\NandFlash\\Brindlewick\\Fonts\\DejaVu-copyright.txt"}) {
+                                 u"\\NandFlash\\Brindlewick\\Fonts\\DejaVu-copyright.txt",
+                                 u"\\NandFlash\\Brindlewick\\Images\\SplashScreen.vod",
+                                 u"\\NandFlash\\Brindlewick\\Themes\\Metal\\Logo.vod",
+                                 u"\\NandFlash\\Brindlewick\\Languages\\07\\Metal\\Alpha01.key",
+                                 u"\\NandFlash\\Brindlewick\\Languages\\09\\Compose.key",
+                                 u"\\Windows\\Bkgnd.vod", u"\\Windows\\Images\\ReBootBkgnd.vod"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(root.HostPathOf(file))) << root.HostPathOf(file);
     }
     // The system makes its data files, users and logs itself at first start.
     for (const char16_t* folder : {u"\\NandFlash\\Brindlewick\\Data", u"\\NandFlash\\Brindlewick\\Users",
-                                   u"\\NandFlash\\Brindlewick\\Logging", u"\\Temp", u"\\Windows"}) {
+                                   u"\\NandFlash\\Brindlewick\\Logging", u"\\Temp"}) {
         const std::string path = root.HostPathOf(folder);
         EXPECT_TRUE(std::filesystem::is_directory(path) && std::filesystem::is_empty(path)) << path;
     }
