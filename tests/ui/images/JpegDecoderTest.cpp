@@ -177,10 +177,13 @@ TEST(JpegDecoderTest, RefusesBadTablesAndScansWithoutThem)
         return b;
     };
     // A table of one code of length 1 (value 0).
-    const auto dht = [](std::uint8_t classId, std::vector<std::uint8_t> counts, std::size_t values) {
-        std::vector<std::uint8_t> b = {0xFF, 0xC4, 0, std::uint8_t(3 + 16 + values), classId};
-        b.insert(b.end(), counts.begin(), counts.end());
-        b.insert(b.end(), values, 0);
+    const auto dht = [](std::uint8_t classId, const std::vector<std::uint8_t>& counts, std::size_t values) {
+        const std::size_t length = 2 + 1 + 16 + values;
+        std::vector<std::uint8_t> b = {0xFF, 0xC4, std::uint8_t(length >> 8), std::uint8_t(length), classId};
+        for (const std::uint8_t count : counts) {
+            b.push_back(count);
+        }
+        b.resize(b.size() + values, 0);
         return b;
     };
     std::vector<std::uint8_t> one(16, 0);
