@@ -3,11 +3,14 @@
 #include "foundation/util/CFolderTable.h"
 #include "pages/PageRegistry.h"
 #include "platform/text/Encoding.h"
+#include "support/ImageFixture.h"
 #include "ui/images/CImageCache.h"
 #include "ui/theme/CThemeLayouts.h"
+#include "platform/gdi/CFontTable.h"
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -128,6 +131,15 @@ public:
         return false;
     }
 
+    // Modal loops come here while their queue is empty; so does the image cache's compaction.
+    bool OnIdle(long count) override
+    {
+        m_harness.AnswerWaitingModalPage();
+        auto* cache = m_harness.m_system != nullptr ? dynamic_cast<CImageCache*>(m_harness.m_system->ImageCache())
+                                                    : nullptr;
+        return cache != nullptr && cache->CompactStep();
+    }
+
 private:
     PageHarness& m_harness;
 };
@@ -141,9 +153,11 @@ PageHarness::PageHarness() : m_root(std::make_unique<TempRoot>())
     EXPECT_TRUE(m_root->MakeFolder(kProgramFolder));
     EXPECT_TRUE(m_uiSystem.IsRunning());
 
+    WriteFixtureFiles();
     m_hooks = std::make_unique<CHooks>(*this);
     platform::SetMessageHooks(m_hooks.get());
     RegisterConfigurationPages(m_ui.Factory());
+    m_ui.SetModalRunObserver(this);
 
     CSystemSetup setup;
     setup.sender = &m_sender;
@@ -166,9 +180,118 @@ PageHarness::~PageHarness()
     if (m_host.GetSafeHwnd() != 0) {
         (void)platform::DestroyWindow(m_host.GetSafeHwnd());
     }
+    m_ui.SetModalRunObserver(nullptr);
     m_system.reset();
     platform::SetMessageHooks(nullptr);
+    if (!m_fontPath.empty()) {
+        (void)platform::RemoveFontResource(m_fontPath);
+    }
     CFolderTable::Instance().Clear();
+}
+
+void PageHarness::WriteFixtureFiles()
+{
+    namespace fs = std::filesystem;
+    const fs::path fixtures = BW_PAGE_FIXTURES;
+    const auto copy = [this](const fs::path& from, WStringView to) {
+        EXPECT_TRUE(m_root->MakeFolder(to.substr(0, to.rfind(u'\\'))));
+        std::error_code error;
+        fs::copy_file(from, m_root->HostPathOf(to), fs::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << from << ": " << error.message();
+    };
+    const WString program = kProgramFolder;
+    copy(fixtures / "Cfg.thm", program + u"Themes\\Metal\\Cfg.thm");
+    copy(fixtures / "Cfg.lng", program + u"Languages\\07\\Cfg.lng");
+    m_fontPath = program + u"Fonts\\DejaVuSans.ttf";
+    copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_fontPath);
+    EXPECT_EQ(platform::AddFontResource(m_fontPath), 1);
+
+    using image_fixture::Flat;
+    const WString theme = program + u"Themes\\Metal\\";
+    const auto image = [&](WStringView name, const image_fixture::Picture& picture) {
+        EXPECT_TRUE(image_fixture::WriteVod(*m_root, theme + WString(name), picture));
+    };
+    image(u"Dlg01.vod", Flat(640, 480, fixture::kDialog));
+    image(u"Dlg02_01.vod", Flat(640, 480, fixture::kSubPages[0]));
+    image(u"Dlg02_02.vod", Flat(640, 480, fixture::kSubPages[1]));
+    image(u"Dlg02_03.vod", Flat(640, 480, fixture::kSubPages[2]));
+    image(u"BoxError.vod", Flat(640, 480, fixture::kErrorBox));
+    image(u"Error.vod", Flat(640, 480, fixture::kErrorPage));
+    image(u"WaitBack.vod", Flat(40, 40, fixture::kWaitCorner));
+    image_fixture::Picture icons = Flat(20 * 12, 20, 0);
+    for (int frame = 0; frame < 12; ++frame) {
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                icons.pixels[std::size_t(y * icons.width + frame * 20 + x)] = fixture::WaitFrameColour(frame);
+            }
+        }
+    }
+    image(u"WaitIcon.vod", icons);
+}
+
+void PageHarness::AnswerModalWithTap(int pageId, int controlId) { m_script.push_back({pageId, controlId, 0}); }
+
+void PageHarness::AnswerModalWithResult(int pageId, int result) { m_script.push_back({pageId, 0, result}); }
+
+void PageHarness::AnswerWaitingModalPage()
+{
+    // The topmost page in a modal run that has not been answered yet.
+    CPageBase* page = nullptr;
+    for (HWND w = platform::GetTopWindow(0); w != 0 && page == nullptr; w = platform::GetWindow(w, GW_HWNDNEXT)) {
+        CPageBase* candidate = CPageBase::FindRegistered(w);
+        if (candidate == nullptr || !candidate->IsModal() || !candidate->IsInModalLoop()) {
+            continue;
+        }
+        const bool answered = std::any_of(m_running.begin(), m_running.end(),
+                                          [candidate](const auto& run) { return run.first == candidate; });
+        if (!answered) {
+            page = candidate;
+        }
+    }
+    if (page == nullptr) {
+        return;
+    }
+    ModalRun run;
+    run.id = page->Id();
+    run.title = page->GetCaptionText();
+    if (const HWND text = FindControlIn(page->GetSafeHwnd(), 1000)) {
+        run.text = TextOf(text);
+    }
+    m_runs.push_back(run);
+    m_running.emplace_back(page, m_runs.size() - 1);
+
+    if (m_script.empty() || m_script.front().pageId != run.id) {
+        ADD_FAILURE() << "modal page " << run.id << " (\"" << platform::WideToUtf8(run.title)
+                      << "\") ran without a scripted answer";
+        page->EndModal(kModalCancel);
+        return;
+    }
+    const Script entry = m_script.front();
+    m_script.pop_front();
+    if (entry.controlId == 0) {
+        page->EndModal(entry.result);
+        return;
+    }
+    POINT point;
+    if (!Reachable(FindControlIn(page->GetSafeHwnd(), entry.controlId), point)) {
+        page->EndModal(kModalCancel);
+        return;
+    }
+    // The loop delivers the touch; the clock moves past the debounce first.
+    m_display.AdvanceTime(SettleTime());
+    m_display.TouchDown(point.x, point.y);
+    m_display.TouchUp(point.x, point.y);
+}
+
+void PageHarness::OnModalRunEnded(CPageBase& page, int result)
+{
+    for (auto it = m_running.begin(); it != m_running.end(); ++it) {
+        if (it->first == &page) {
+            m_runs[it->second].result = result;
+            m_running.erase(it);
+            return;
+        }
+    }
 }
 
 void PageHarness::DestroyAllPages()

@@ -34,13 +34,28 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 namespace pagetest {
+
+// The fixture theme's solid colours (tests/fixtures/pages/Fixture.theme; the harness writes the
+// images): one per page kind, so a pixel tells which page shows.
+namespace fixture {
+inline constexpr platform::Pixel kDialog = 0x001F;                                  // dialog kind 0
+inline constexpr std::array<platform::Pixel, 3> kSubPages{0x03E0, 0x7C00, 0x7C1F};  // kinds 1 to 3
+inline constexpr platform::Pixel kErrorBox = 0x03FF;                                // error-look box
+inline constexpr platform::Pixel kErrorPage = 0x3DEF;
+inline constexpr platform::Pixel kWaitCorner = 0x4210;  // 40 x 40 at (0, 0)
+inline constexpr POINT kWaitIcon{300, 220};               // 20 x 20, one colour per frame
+constexpr platform::Pixel WaitFrameColour(int frame) { return platform::Pixel(0x0421 * (frame + 1)); }
+}  // namespace fixture
 
 // Virtual time starts just below the 32-bit wrap, so every page test crosses it.
 inline constexpr std::uint32_t kStartTick = 0xFFFFF000u;
@@ -88,7 +103,16 @@ struct StackEntry {
     std::string type;  // the page's class (demangled when possible)
 };
 
-class PageHarness {
+// A modal run as the harness saw it: the page's identifier, its caption and message text (the
+// text of control 1000) at its first idle moment, and its result.
+struct ModalRun {
+    int id = 0;
+    WString title;
+    WString text;
+    std::optional<int> result;
+};
+
+class PageHarness : private IModalRunObserver {
 public:
     PageHarness();
     ~PageHarness();
@@ -133,6 +157,15 @@ public:
     // The window that a touch at the screen point reaches (the deepest visible, enabled or not).
     HWND WindowAt(POINT point) const;
 
+    // ---- Scripted answers for modal runs ----
+
+    // Each modal page that starts running takes the next entry: it must have the entry's
+    // identifier, and then the control is tapped or the run ended with the result. A run without
+    // a matching entry fails the test and ends with Cancel, so no test hangs.
+    void AnswerModalWithTap(int pageId, int controlId);
+    void AnswerModalWithResult(int pageId, int result);
+    const std::vector<ModalRun>& ModalRuns() const { return m_runs; }
+
     // ---- Answers ----
 
     // Sets an answer value as a link thread does (posting its notification) and runs until idle.
@@ -163,6 +196,15 @@ public:
 
 private:
     class CHooks;
+    struct Script {
+        int pageId;
+        int controlId;  // 0: end with the result
+        int result;
+    };
+    void WriteFixtureFiles();
+    // The idle moment of a modal loop: answers a modal page that has not been answered yet.
+    void AnswerWaitingModalPage();
+    void OnModalRunEnded(CPageBase& page, int result) override;
     void DestroyAllPages();
     // Whether a touch at the control's centre reaches it; fails the test when not.
     bool Reachable(HWND control, POINT& point) const;
@@ -178,6 +220,10 @@ private:
     std::unique_ptr<CSystem> m_system;
     CHostWindow m_host;
     POINT m_touch{};
+    std::deque<Script> m_script;
+    std::vector<ModalRun> m_runs;
+    std::vector<std::pair<CPageBase*, std::size_t>> m_running;  // pages in a modal run, their record
+    WString m_fontPath;
 };
 
 // The demangled name of a type, for messages.

@@ -5,6 +5,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/pages/ButtonCodes.h"
+#include "ui/pages/CSystemUi.h"
 
 #include <vector>
 
@@ -158,6 +159,9 @@ int CPageBase::DoModal(HWND parent, int id, WStringView text)
         return kModalFailed;
     }
     const int result = RunModalLoop(MLF_NOIDLEMSG | MLF_NOKICKIDLE | MLF_SHOWONIDLE);
+    if (auto* ui = system != nullptr ? dynamic_cast<CSystemUi*>(system->Ui()) : nullptr) {
+        ui->NoteModalRunEnded(*this, result);
+    }
     const HWND window = GetSafeHwnd();
     if (window != 0) {
         (void)platform::SetWindowPos(window, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | kInPlace);

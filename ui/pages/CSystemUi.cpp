@@ -1,8 +1,13 @@
 #include "ui/pages/CSystemUi.h"
 
 #include "core/CSystem.h"
+#include "core/texts/Texts.h"
+#include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/pages/CPageBase.h"
+#include "ui/pages/CPageCfgDlgMsgBox.h"
+#include "ui/pages/CPageCfgDlgMsgBoxUSBStick.h"
+#include "ui/pages/CPageWait.h"
 
 namespace {
 
@@ -16,19 +21,73 @@ HWND MainWindowHandle()
 
 CSystemUi::CSystemUi() = default;
 
-CSystemUi::~CSystemUi() { CloseLogInPage(); }
+CSystemUi::~CSystemUi()
+{
+    Destroy(m_logInPage);
+    Destroy(m_waitPage);
+    Destroy(m_stickBox);
+    Destroy(m_errorPage);
+}
+
+HWND CSystemUi::Alive(HWND window) { return window != 0 && platform::IsWindow(window) ? window : 0; }
+
+void CSystemUi::Destroy(HWND& window)
+{
+    const HWND page = Alive(window);
+    window = 0;
+    if (page != 0) {
+        (void)platform::DestroyWindow(page);
+    }
+}
+
+void CSystemUi::NoteModalRunEnded(CPageBase& page, int result)
+{
+    if (m_modalObserver != nullptr) {
+        m_modalObserver->OnModalRunEnded(page, result);
+    }
+}
 
 void CSystemUi::ShowErrorPage(std::int32_t code, std::int32_t subCode, WStringView text) {}
 
-void CSystemUi::CloseErrorPage() {}
+void CSystemUi::CloseErrorPage() { Destroy(m_errorPage); }
 
-void CSystemUi::ShowUsbStickBox(WStringView text, std::uint32_t flags) {}
+void CSystemUi::ShowUsbStickBox(WStringView text, std::uint32_t flags)
+{
+    auto* box = new CPageCfgDlgMsgBoxUSBStick(text, flags);
+    const HWND made = box->CreateModeless(MainWindowHandle(), true) ? box->GetSafeHwnd() : 0;
+    Destroy(m_stickBox);
+    m_stickBox = made;
+    m_stickText = WString(text);
+}
 
-void CSystemUi::UpdateUsbStickBox(int done, int total) {}
+void CSystemUi::UpdateUsbStickBox(int done, int total)
+{
+    auto* box = dynamic_cast<CPageCfgDlgMsgBoxUSBStick*>(CPageBase::FromWindow(UsbStickBox()));
+    if (box == nullptr) {
+        return;
+    }
+    const WString text = GetText(m_stickText);
+    if (total == 0) {
+        box->SetMessageText(text);
+        return;
+    }
+    box->SetMessageText(platform::Format(u"%s (%d/%d)", text, done, total).value_or(text));
+}
 
-void CSystemUi::CloseMessagePage() {}
+void CSystemUi::CloseMessagePage() { Destroy(m_stickBox); }
 
-void CSystemUi::ShowWaitPage(int delayMs) { ++m_waitNesting; }
+void CSystemUi::ShowWaitPage(int delayMs)
+{
+    if (WaitPage() != 0) {
+        ++m_waitNesting;
+        return;
+    }
+    auto* page = new CPageWait(delayMs);
+    const HWND made = page->Open(MainWindowHandle()) ? page->GetSafeHwnd() : 0;
+    Destroy(m_waitPage);
+    m_waitPage = made;
+    m_waitNesting = 1;
+}
 
 void CSystemUi::HideWaitPage()
 {
@@ -36,6 +95,7 @@ void CSystemUi::HideWaitPage()
         --m_waitNesting;
         return;
     }
+    Destroy(m_waitPage);
     m_waitNesting = 0;
 }
 
@@ -49,7 +109,9 @@ int CSystemUi::RunUserSelectPage(int mode, std::uint32_t userFilter, HWND parent
 int CSystemUi::RunMessageBox(WStringView titleKey, WStringView textKey, std::uint32_t flags, WStringView subtitle,
                              HWND parent)
 {
-    return kModalCancel;
+    CPageCfgDlgMsgBox box(titleKey, textKey, flags);
+    box.SetSubtitle(subtitle);
+    return box.RunModal(parent != 0 ? parent : MainWindowHandle()) == kModalOk ? kModalOk : kModalCancel;
 }
 
 void CSystemUi::ShowLogInPage()
@@ -60,13 +122,6 @@ void CSystemUi::ShowLogInPage()
     m_logInPage = m_factory.Open(kLogInPageId, MainWindowHandle());
 }
 
-void CSystemUi::CloseLogInPage()
-{
-    const HWND page = m_logInPage;
-    m_logInPage = 0;
-    if (page != 0 && platform::IsWindow(page)) {
-        (void)platform::DestroyWindow(page);
-    }
-}
+void CSystemUi::CloseLogInPage() { Destroy(m_logInPage); }
 
-bool CSystemUi::IsLogInPageShown() const { return m_logInPage != 0 && platform::IsWindow(m_logInPage); }
+bool CSystemUi::IsLogInPageShown() const { return Alive(m_logInPage) != 0; }

@@ -3,8 +3,9 @@
 // The user interface as the central system object and the pages reach it (through
 // CSystem::Instance()->Ui()): it owns the page factory and the pages that exist at most once (the
 // error page, the wait page with its nesting count, the USB-stick box, the log-in page), and
-// opens pages by identifier through the factory. The program and the page-test harness make one
-// and hand it to the system.
+// opens pages by identifier through the factory. The single pages are kept by their window
+// handles, which are never reused: a page that closed itself is simply gone. The program and the
+// page-test harness make one and hand it to the system.
 //
 // User-interface thread only.
 
@@ -17,6 +18,15 @@
 inline constexpr std::uint32_t kLogInPageId = 2544;
 inline constexpr std::uint32_t kUserSelectPageId = 2549;
 inline constexpr std::uint32_t kSortProcessPageId = 2536;
+
+class CPageBase;
+
+// Told of the end of every modal run (diagnostics and the page tests).
+class IModalRunObserver {
+public:
+    virtual ~IModalRunObserver() = default;
+    virtual void OnModalRunEnded(CPageBase& page, int result) = 0;
+};
 
 class CSystemUi final : public ISystemUi {
 public:
@@ -43,11 +53,26 @@ public:
     void CloseLogInPage() override;
     bool IsLogInPageShown() const override;
 
+    void SetModalRunObserver(IModalRunObserver* observer) { m_modalObserver = observer; }
+    void NoteModalRunEnded(CPageBase& page, int result);
+
     // The wait page's nesting count (0: none open).
     int WaitNesting() const { return m_waitNesting; }
+    // The single pages' windows (0: none).
+    HWND WaitPage() const { return Alive(m_waitPage); }
+    HWND UsbStickBox() const { return Alive(m_stickBox); }
+    HWND ErrorPage() const { return Alive(m_errorPage); }
 
 private:
+    static HWND Alive(HWND window);
+    static void Destroy(HWND& window);
+
     CPageFactory m_factory;
     HWND m_logInPage = 0;
+    HWND m_waitPage = 0;
     int m_waitNesting = 0;
+    HWND m_stickBox = 0;
+    WString m_stickText;
+    HWND m_errorPage = 0;
+    IModalRunObserver* m_modalObserver = nullptr;
 };
