@@ -15,7 +15,8 @@
 #include "core/CSystem.h"
 #include "core/CSystemData.h"
 #include "core/IImageCache.h"
-#include "foundation/runtime/CSettingsExportThread.h"
+#include "foundation/runtime/CSettingsWorker.h"
+#include "foundation/runtime/CStorageMonitor.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/CommandIds.h"
 #include "foundation/util/TextUtil.h"
@@ -98,8 +99,9 @@ private:
 // the start-up exchange ("RSCNSTA" repeated every second until the scanner is ready, then
 // "RSTYP", "RMOTVER", "RSTAINF", and the link state made ready when the exchange has ended),
 // "SENDALL", the scanner's reports, the life counters into "DataBackup.txt", the ink counters, the
-// image transfer, and the settings transfer with the scanner as far as the archive on offer (the
-// export packed by the export worker) and the import received whole. Runs on the caller's thread.
+// image transfer, the USB stick's arrival and removal, and the settings transfer (the system's
+// own steps, with the stick import's hand-over on the stick's removal). Runs on the caller's
+// thread.
 class CMainWindowStandIn {
 public:
     using Clock = std::chrono::steady_clock;
@@ -160,8 +162,9 @@ public:
     const std::vector<std::int32_t>& ScannerStates() const { return m_states; }
     const CCounterValues& Counters() const { return m_counters; }
     const std::array<WString, 2>& EndorserTexts() const { return m_texts; }
-    // The results of the settings export worker (582).
+    // The results of the settings workers (582 export, 581 import).
     const std::vector<LPARAM>& ExportResults() const { return m_exportResults; }
+    const std::vector<LPARAM>& ImportResults() const { return m_importResults; }
 
 private:
     void OnCommand(UINT id, LPARAM value)
@@ -173,7 +176,7 @@ private:
             m_texts = {v.endorserText1.Read(), v.endorserText2.Read()};
             break;
         case CmdId::SettingsTransfer:
-            RunSettingsTransfer(true);
+            m_system.RunSettingsTransfer(true);
             break;
         case CmdId::ImageTransfer:
             m_system.OnImageAvailable(1);
@@ -232,9 +235,33 @@ private:
             m_busy.push_back(value);
             break;
         case CmdId::SettingsExportDone:
-            if ((value & CSettingsWorker::kModeController) != 0) {
-                m_exportResults.push_back(value);
-                RunSettingsTransfer((value & 1) != 0);
+            m_exportResults.push_back(value);
+            if ((value & CSettingsWorker::kModeStick) != 0) {
+                (void)m_system.CheckSettingZipOnStick();
+            } else if ((value & CSettingsWorker::kModeController) != 0) {
+                m_system.RunSettingsTransfer((value & 1) != 0);
+            }
+            break;
+        case CmdId::SettingsImportDone:
+            m_importResults.push_back(value);
+            if ((value & CSettingsWorker::kModeStick) != 0) {
+                // The operator is asked to remove the stick; its removal hands over.
+                m_handOverPending = (value & 1) != 0;
+            } else if ((value & CSettingsWorker::kModeController) != 0) {
+                m_system.RunSettingsTransfer((value & 1) != 0);
+            }
+            break;
+        case CmdId::StickMounted: {
+            const std::uint32_t word = CStorageMonitor::ReadDescription(value);
+            m_system.OnStickArrived(value != 0 ? &word : nullptr);
+            break;
+        }
+        case CmdId::StickRemoved:
+            if (m_handOverPending) {
+                m_handOverPending = false;
+                (void)m_system.StartUpdater(63);
+            } else {
+                m_system.OnStickRemoved(static_cast<std::uint32_t>(value));
             }
             break;
         case CmdId::IdentifierCheck:
@@ -309,46 +336,6 @@ private:
         m_system.UpdateStateMask();
     }
 
-    // The system's settings transfer with the scanner, up to the archive on offer (export) and
-    // the archive received whole (import).
-    void RunSettingsTransfer(bool success)
-    {
-        bool startExport = false;
-        const std::optional<std::uint64_t> exportSize = ExportFileSize();
-        m_system.Values().settingsTransfer.Update([&](CSettingsTransferState& t) {
-            if (t.state == 1) {
-                t.state = 2;
-                startExport = true;
-            } else if (t.state == 2) {
-                if (success && exportSize && *exportSize > 0) {
-                    t.state = 3;
-                    t.size = static_cast<std::int32_t>(*exportSize);
-                    t.blocks = DivRoundUp(t.size, 1000);
-                } else {
-                    t.state = 0;
-                }
-            }
-            return false;
-        });
-        if (startExport) {
-            (void)m_export.Stop();
-            m_export.SetMode(CSettingsWorker::kModeController);
-            m_export.SetWindow(systemtest::kMainWindow);
-            m_export.SetCommandId(CmdId::SettingsExportDone);
-            m_export.SetUserText(m_system.Users().GetCurrentAccount().GetDisplayName());
-            m_export.SetStationText(m_system.SystemData().Record().GetScannerName());
-            (void)m_export.Start();
-        }
-    }
-    static std::optional<std::uint64_t> ExportFileSize()
-    {
-        const auto info = platform::GetFileInfo(BuildFolderPath(Folder::Temp, u"SettingExport.zip"));
-        if (!info.Ok()) {
-            return std::nullopt;
-        }
-        return info.value.size;
-    }
-
     CSystem& m_system;
     testsupport::RecordingPoster& m_poster;
     std::size_t m_next = 0;
@@ -361,7 +348,8 @@ private:
     std::array<WString, 2> m_texts;
     std::optional<Clock::time_point> m_repeatAt;
     bool m_timersStarted = false;
-    CSettingsExportThread m_export;
+    std::vector<LPARAM> m_importResults;
+    bool m_handOverPending = false;
 };
 
 // A variable of the process's environment while it lives (the links read theirs when they open).

@@ -1,11 +1,19 @@
 // The settings archive between the panel and the simulator in 1000-byte blocks, on both links:
 // an export that the scanner asks for, packed by the export worker, read block by block and
 // unpacked by `unzip` with every data file and "Info.txt"; an import of an archive that `zip`
-// builds, received whole (unpacking it and the hand-over come with the user interface).
+// builds, received whole, unpacked and handed over to a stub in the Updater's place; and the
+// failures on the way.
 
 #include "e2e/PanelAgainstSim.h"
 
+#include "core/CUpdaterHandOver.h"
+#include "core/ContentIds.h"
 #include "foundation/files/CConfigFile.h"
+#include "platform/fs/FaultInjection.h"
+#include "platform/sys/CProcess.h"
+#include "platform/text/Encoding.h"
+#include "support/GatedFileStep.h"
+#include "support/StubProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +212,67 @@ TEST(EndToEndSettingsTransferConcurrent, ExportIsReadBlockByBlockAndUnpacksWithE
     }
 }
 
-TEST(EndToEndSettingsTransferConcurrent, ImportOfAnArchiveBuiltByZipIsReceivedWhole)
+// The stub in the Updater's place, and the hand-over that starts it; the stub is ended with the
+// test (it waits for this process to end, which it never sees).
+class CStubUpdater {
+public:
+    CStubUpdater() : m_handOver([this](WStringView note) { m_notes.push_back(platform::WideToUtf8(note)); })
+    {
+        EXPECT_TRUE(stubprogram::InstallStubProgram(u"\\NandFlash\\Brindlewick\\Updater.exe"));
+    }
+    ~CStubUpdater()
+    {
+        for (const stubprogram::RecordLine& line : stubprogram::StubRecordLines(u"Updater", "start")) {
+            auto stub = platform::CProcess::Open(line.pid);
+            if (stub) {
+                (void)stub.value.Terminate();
+            }
+        }
+    }
+    CUpdaterHandOver& HandOver() { return m_handOver; }
+    const std::vector<std::string>& Notes() const { return m_notes; }
+
+private:
+    CUpdaterHandOver m_handOver;
+    std::vector<std::string> m_notes;
+};
+
+bool QuitPosted(CPanelAgainstSim& panel)
+{
+    const auto posts = panel.Poster().Posts();
+    return std::any_of(posts.begin(), posts.end(), [](const auto& post) { return post.message == WM_QUIT; });
+}
+
+bool PanelSent(CPanelAgainstSim& panel, std::string_view text)
+{
+    const std::vector<std::string> texts = PanelTexts(panel.Sim());
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// An archive that `zip` builds of incompressible members, at least `minimum` bytes long and not a
+// whole number of blocks.
+std::string BuildImportArchive(TempRoot& root, std::size_t minimum)
+{
+    const fs::path build = root.HostPathOf(u"\\Temp\\Build");
+    WriteHostFile(build / "DataProfile_00.prf.1", RandomBytes(1700, 3));
+    WriteHostFile(build / "Users" / "Anna" / "DataProfile_08.prf.2", RandomBytes(900, 4));
+    std::string archive;
+    for (int pad = 0; archive.size() < minimum || archive.size() % 1000 == 0; ++pad) {
+        WriteHostFile(build / "pad.txt", std::string(static_cast<std::size_t>(pad), 'x'));
+        fs::remove(build / "import.zip");
+        const ProgramRun zip =
+            RunProgram({"zip", "-q", "-r", "-0", "-X", "import.zip", "DataProfile_00.prf.1", "Users", "pad.txt"},
+                       build.string());
+        EXPECT_EQ(zip.status, 0);
+        if (zip.status != 0) {
+            return {};
+        }
+        archive = ReadHostFile(build / "import.zip");
+    }
+    return archive;
+}
+
+TEST(EndToEndSettingsTransferConcurrent, ImportIsReceivedWholeUnpackedAndHandedOverWithAllBlocks)
 {
     for (const auto& row : kRows) {
         SCOPED_TRACE(LinkName(row.link));
@@ -212,36 +280,103 @@ TEST(EndToEndSettingsTransferConcurrent, ImportOfAnArchiveBuiltByZipIsReceivedWh
         std::string error;
         ASSERT_TRUE(panel.Start({row.link, PairOf(77, row.pair + 2), {}}, error)) << error;
         ASSERT_TRUE(panel.CompleteStartUp());
+        CStubUpdater updater;
+        panel.System().SetUpdaterHandOver(&updater.HandOver());
+        const std::string archive = BuildImportArchive(panel.Root(), 2500);
+        ASSERT_GT(archive.size(), 2500u);
 
-        // Stored members of incompressible bytes, so that the archive spans several blocks and
-        // ends in a part of one.
-        const fs::path build = panel.Root().HostPathOf(u"\\Temp\\Build");
-        WriteHostFile(build / "DataProfile_00.prf.1", RandomBytes(1700, 3));
-        WriteHostFile(build / "Users" / "Anna" / "DataProfile_08.prf.2", RandomBytes(900, 4));
-        std::string archive;
-        for (int pad = 0; archive.empty() || archive.size() % 1000 == 0; ++pad) {
-            WriteHostFile(build / "pad.txt", std::string(static_cast<std::size_t>(pad), 'x'));
-            fs::remove(build / "import.zip");
-            const ProgramRun zip =
-                RunProgram({"zip", "-q", "-r", "-0", "-X", "import.zip", "DataProfile_00.prf.1", "Users", "pad.txt"},
-                           build.string());
-            ASSERT_EQ(zip.status, 0);
-            archive = ReadHostFile(build / "import.zip");
-        }
-        ASSERT_GT(archive.size(), 2000u);
-
+        // Restore flags 0 ask for every block.
         const SimTransferResult result =
-            WhileThePanelPumps(panel, [&] { return panel.Sim().ImportSettings(archive, 0x21); });
+            WhileThePanelPumps(panel, [&] { return panel.Sim().ImportSettings(archive, 0); });
         ASSERT_TRUE(result.Ok()) << result.detail;
-        // The opening stored silently; the last block made the archive complete and notified
-        // once.
-        const CSettingsTransferState transfer = panel.System().Values().settingsTransfer.Read();
-        const std::int32_t size = static_cast<std::int32_t>(archive.size());
-        EXPECT_EQ(transfer, (CSettingsTransferState{5, size, 0x21, size, (size + 999) / 1000}));
-        EXPECT_EQ(panel.Window().CountHandled(CmdId::SettingsTransfer), 1u);
         EXPECT_EQ(panel.Root().ReadFile(u"\\Temp\\SettingImport.zip"), archive);
+        ASSERT_TRUE(panel.Window().PumpUntil([&] { return QuitPosted(panel); }));
+        EXPECT_EQ(panel.Window().CountHandled(CmdId::SettingsTransfer), 1u);
+        EXPECT_EQ(panel.Window().ImportResults(), (std::vector<LPARAM>{5}));
+        EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
+        const auto starts = stubprogram::StubRecordLines(u"Updater", "start");
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].details[1], "-pid:" + std::to_string(platform::CurrentProcessId()) + " -reboot:63");
+        EXPECT_EQ(stubprogram::StubRecordLines(u"Updater", "event-set").size(), 1u);
+        // What the Updater will install: the unpacked members and the script that copies them.
+        EXPECT_TRUE(panel.Root().Exists(u"\\Temp\\Settings\\Users\\Anna\\DataProfile_08.prf.2"));
+        const std::optional<std::string> script = panel.Root().ReadFile(u"\\Temp\\ReBoot.txt");
+        ASSERT_TRUE(script.has_value());
+        EXPECT_EQ(script->substr(0, 2), "\xFF\xFE");
+        EXPECT_FALSE(PanelSent(panel, "DSETWRST:1"));
+        EXPECT_EQ(updater.Notes(), std::vector<std::string>{});
         EXPECT_EQ(panel.Sim().Violations(), std::vector<std::string>{});
     }
+}
+
+TEST(EndToEndSettingsTransferConcurrent, ADamagedArchiveIsReportedToTheScanner)
+{
+    CPanelAgainstSim panel;
+    std::string error;
+    ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 50), {}}, error)) << error;
+    ASSERT_TRUE(panel.CompleteStartUp());
+    CStubUpdater updater;
+    panel.System().SetUpdaterHandOver(&updater.HandOver());
+    // A real archive whose directory at the end is overwritten.
+    std::string archive = BuildImportArchive(panel.Root(), 2500);
+    ASSERT_GT(archive.size(), 2500u);
+    archive.replace(archive.size() - 60, 60, std::string(60, 'x'));
+    const SimTransferResult result =
+        WhileThePanelPumps(panel, [&] { return panel.Sim().ImportSettings(archive, 0x21); });
+    ASSERT_TRUE(result.Ok()) << result.detail;
+    ASSERT_TRUE(panel.Window().PumpUntil([&] { return PanelSent(panel, "DSETWRST:1"); }));
+    EXPECT_EQ(panel.Window().ImportResults(), (std::vector<LPARAM>{4}));
+    EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
+    EXPECT_EQ(stubprogram::StubRecordLines(u"Updater", "start").size(), 0u);
+    EXPECT_FALSE(QuitPosted(panel));
+    EXPECT_FALSE(panel.Root().Exists(u"\\Temp\\Settings"));
+}
+
+TEST(EndToEndSettingsTransferConcurrent, AnExportThatFailsEndsTheTransferAndLaterReadsAreRefused)
+{
+    CPanelAgainstSim panel;
+    std::string error;
+    ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 51), {}}, error)) << error;
+    ASSERT_TRUE(panel.CompleteStartUp());
+    // The archive never reaches "\Temp\SettingExport.zip".
+    platform::SetFsFaultHook([](platform::FsStep, WStringView path) {
+        return path.ends_with(u"SettingExport.zip") ? platform::FsFault::Fail() : platform::FsFault::Proceed();
+    });
+    std::string archive;
+    const SimTransferResult result =
+        WhileThePanelPumps(panel, [&] { return panel.Sim().ExportSettings(archive, 30000); });
+    platform::SetFsFaultHook({});
+    EXPECT_EQ(result.status, SimTransferStatus::Refused) << result.detail;
+    EXPECT_EQ(panel.Window().ExportResults(), (std::vector<LPARAM>{4}));
+    EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
+    for (const char* request : {"DSETRDST", "DSETRDBL:0"}) {
+        const std::optional<SimFrame> answer = panel.Sim().Request(request);
+        ASSERT_TRUE(answer.has_value()) << request;
+        EXPECT_EQ(answer->Number(1), 504) << answer->raw;
+    }
+}
+
+TEST(EndToEndSettingsTransferConcurrent, TheScannerWaitsWhileAStickExportRuns)
+{
+    CPanelAgainstSim panel;
+    std::string error;
+    ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 52), {}}, error)) << error;
+    ASSERT_TRUE(panel.CompleteStartUp());
+    // The stick arrives through the storage monitor.
+    ASSERT_TRUE(panel.Root().MakeFolder(u"\\Festplatte\\Updates"));
+    ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.System().Stick().index == 0; }));
+    {
+        CGatedFileStep gate(u"Info.txt");
+        panel.System().OnCommand(Cid::SettingsExport, nullptr, CommandNotify::Click);
+        ASSERT_TRUE(gate.WaitUntilReached());
+        const std::optional<SimFrame> answer = panel.Sim().Request("DSETOPEN:0,0");
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->Number(1), 504) << answer->raw;
+    }
+    ASSERT_TRUE(panel.Window().PumpUntil([&] { return !panel.Window().ExportResults().empty(); }));
+    EXPECT_EQ(panel.Window().ExportResults(), (std::vector<LPARAM>{3}));
+    EXPECT_TRUE(panel.System().Stick().hasSettingZip);
+    EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
 }
 
 }  // namespace
