@@ -223,10 +223,12 @@ TEST_F(StickTest, StickTransfersWaitWhileTheScannersRuns)
         EXPECT_EQ(m_ui.m_calls, Lines{});  // neither stick worker started
     }
     ASSERT_TRUE(WaitForPost(CmdId::SettingsExportDone, 5));
-    // The worker ends right after its notification.
-    for (int i = 0; i < 10000 && System().IsSettingsWorkerRunning(); ++i) {
-        std::this_thread::yield();
+    // The worker ends right after its notification; nothing signals its end but its state.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (System().IsSettingsWorkerRunning() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_FALSE(System().IsSettingsWorkerRunning());
     System().OnCommand(Cid::SettingsExport, nullptr, CommandNotify::Click);
     EXPECT_EQ(m_ui.m_calls, Lines{"ShowUsbStickBox 15"});
 }
