@@ -304,6 +304,21 @@ TEST_F(StickLogOnTest, ConfigurationFilesLogOnOrAreRefused)
     }
 }
 
+// A hash string's base64 may hold "//", which a key=value file otherwise takes as a comment.
+TEST_F(StickLogOnTest, AHashHoldingTwoSlashesIsReadWhole)
+{
+    StartWithAccounts();
+    WString hash;
+    for (int i = 0; i < 2000 && hash.find(u"//") == WString::npos; ++i) {
+        hash = CheapHash("slash");
+    }
+    ASSERT_NE(hash.find(u"//"), WString::npos);
+    ASSERT_TRUE(System().Users().AddUserWithStoredPassword(u"Slash", hash, USER_TYPE_USER));
+    ArriveWith(Account("Slash", hash, 0, 0));
+    EXPECT_EQ(CurrentName(), u"Slash");
+    EXPECT_TRUE(m_ui.m_boxes.empty());
+}
+
 TEST_F(StickLogOnTest, ProfilesFromTheStickForThisLogOnOrStored)
 {
     for (int profileMode : {0, 1}) {

@@ -13,6 +13,7 @@
 #include "platform/text/WideString.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 class CGatedFileStep {
@@ -29,9 +30,11 @@ public:
     void Open();
 
 private:
-    WString m_name;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_reached = false;
-    bool m_open = false;
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool reached = false;
+        bool open = false;
+    };
+    std::shared_ptr<Gate> m_gate;
 };
