@@ -362,7 +362,8 @@ TEST(EndToEndSettingsTransferConcurrent, TheScannerWaitsWhileAStickExportRuns)
     std::string error;
     ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 52), {}}, error)) << error;
     ASSERT_TRUE(panel.CompleteStartUp());
-    // The stick arrives through the storage monitor.
+    // The service technician exports; the stick arrives through the storage monitor.
+    ASSERT_EQ(panel.System().LogOnService(), 1);
     ASSERT_TRUE(panel.Root().MakeFolder(u"\\Festplatte\\Updates"));
     ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.System().Stick().index == 0; }));
     {
