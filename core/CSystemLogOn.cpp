@@ -9,12 +9,9 @@
 #include "core/ISystemUi.h"
 #include "core/texts/Texts.h"
 #include "foundation/files/CConfigFile.h"
-#include "foundation/files/CTextFile.h"
 #include "foundation/runtime/EventNumbers.h"
 #include "foundation/util/CFileList.h"
 #include "foundation/util/CFolderTable.h"
-#include "foundation/util/TextUtil.h"
-#include "platform/text/CaseFold.h"
 
 namespace {
 
@@ -23,24 +20,6 @@ constexpr std::uint32_t kStickLogInBoxFlags = 0x0D;  // normal layout, no button
 constexpr std::uint32_t kUserFilterLogOn = 0x705;
 constexpr int kUserSelectLogOn = 2;
 constexpr int kDialogOk = 1;
-
-// The value of `key` as it stands on its line of a key=value file (the first such line). The
-// file's comment rule would cut a value at "//", which a password's hash string may hold.
-WString ReadValueAsWritten(const WString& path, WStringView key)
-{
-    CTextFile file;
-    if (!file.Load(path)) {
-        return {};
-    }
-    WString line;
-    while (file.ReadLine(line)) {
-        const std::size_t equals = line.find(u'=');
-        if (equals != WString::npos && platform::EqualsNoCase(TrimText(line, 0, std::ptrdiff_t(equals)), key)) {
-            return TrimText(line, equals + 1);
-        }
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -216,8 +195,10 @@ void CSystem::AutoLogOnFromStick()
         return;
     }
     const WString name = file.GetTextDefault(u"Account.Name", u"");
-    const WString storedPassword =
-        ReadValueAsWritten(BuildFolderPath(Folder::StickUser, u"Configuration.txt"), u"Account.Password");
+    // A hash string may hold "//": its text is read as written.
+    WString storedPassword;
+    (void)CConfigFile::ReadValueAsWritten(BuildFolderPath(Folder::StickUser, u"Configuration.txt"), u"Account.Password",
+                                          storedPassword);
     const std::int32_t type = file.GetIntDefault(u"Account.Type", 0);
     const std::int32_t mode = file.GetIntDefault(u"Account.Mode", 0);
     if (type >= USER_TYPE_SERVICE) {

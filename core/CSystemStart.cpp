@@ -139,7 +139,11 @@ int CSystem::Start(IMainWindow* mainWindow)
     m_scanCountAtLastError = m_powerOnScanBase;
     m_eventLog.AddValue(LogEvent::PowerOnScanCount, static_cast<std::uint32_t>(m_powerOnScanBase));
 
-    m_users.SetAdministratorPasswordSetting(m_settings.GetTextDefault(u"User.Administrator.Password", u""));
+    // The setting is a hash string, which may hold "//": it is read as written.
+    WString administratorHash;
+    (void)CConfigFile::ReadValueAsWritten(BuildFolderPath(Folder::Program, u"Settings.txt"),
+                                          u"User.Administrator.Password", administratorHash);
+    m_users.SetAdministratorPasswordSetting(administratorHash);
     (void)m_users.InitAccounts();
     m_profiles.SetNotifyWindowAndLoad(window);
     SelectStartProfile();

@@ -65,6 +65,22 @@ void CConfigFile::AddLines(const WString& text)
     }
 }
 
+bool CConfigFile::ReadValueAsWritten(const WString& path, WStringView key, WString& out)
+{
+    CTextFile file;
+    if (!file.Load(path))
+        return false;
+    WString line;
+    while (file.ReadLine(line)) {
+        const std::size_t equals = line.find(u'=');
+        if (equals != WString::npos && platform::EqualsNoCase(TrimText(line, 0, std::ptrdiff_t(equals)), key)) {
+            out = TrimText(line, equals + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 WString CConfigFile::BuildText() const
 {
     WString text;

@@ -94,6 +94,11 @@ public:
     // The text that Save writes: "key=value\r\n" for every pair in order.
     WString BuildText() const;
 
+    // The value of the first line of the file with that key, trimmed, as it was written: without
+    // the comment rule, which would cut a password's hash string at a "//" that its base64 may
+    // hold. False when the file cannot be read or has no such line.
+    [[nodiscard]] static bool ReadValueAsWritten(const WString& path, WStringView key, WString& out);
+
 private:
     // The index of the first pair with that key, or -1.
     std::ptrdiff_t Find(WStringView key) const;

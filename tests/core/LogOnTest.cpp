@@ -317,6 +317,12 @@ TEST_F(StickLogOnTest, AHashHoldingTwoSlashesIsReadWhole)
     ArriveWith(Account("Slash", hash, 0, 0));
     EXPECT_EQ(CurrentName(), u"Slash");
     EXPECT_TRUE(m_ui.m_boxes.empty());
+
+    // The installation's Administrator hash in "Settings.txt" likewise.
+    FreshRoot();
+    WriteProgramFile(u"Settings.txt", "User.Administrator.Password=" + platform::WideToUtf8(hash) + "\r\n");
+    Start();
+    EXPECT_EQ(System().LogOn(u"Administrator", u"slash", u""), 1);
 }
 
 TEST_F(StickLogOnTest, ProfilesFromTheStickForThisLogOnOrStored)

@@ -292,3 +292,18 @@ TEST_F(ConfigFileFilesTest, FailedSaveKeepsTheOldFileAndTheChangedFlag)
 }
 
 }  // namespace
+
+TEST_F(ConfigFileFilesTest, AValueReadAsWrittenKeepsADoubleSlash)
+{
+    const WString path = u"\\NandFlash\\Settings.txt";
+    ASSERT_TRUE(m_root.MakeFile(path, "// a comment line\r\nOther = 1\r\n  user.password = $argon2id$a//b/c  \r\nUser.Password=second\r\n"));
+    CConfigFile file;
+    ASSERT_TRUE(file.Load(path));
+    EXPECT_EQ(file.GetTextDefault(u"User.Password", u""), u"$argon2id$a");  // the comment rule cuts it
+    WString value;
+    EXPECT_TRUE(CConfigFile::ReadValueAsWritten(path, u"User.Password", value));
+    EXPECT_EQ(value, u"$argon2id$a//b/c");
+    EXPECT_FALSE(CConfigFile::ReadValueAsWritten(path, u"Missing", value));
+    EXPECT_FALSE(CConfigFile::ReadValueAsWritten(u"\\NandFlash\\None.txt", u"User.Password", value));
+    EXPECT_EQ(value, u"$argon2id$a//b/c");
+}
