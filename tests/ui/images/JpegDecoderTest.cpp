@@ -78,6 +78,24 @@ TEST(JpegDecoderTest, MatchesTheOracleOnScanLikeImages)
     }
 }
 
+TEST(JpegDecoderTest, MatchesTheOracleOnExtremeContrast)
+{
+    // A one-pixel black and white checkerboard and full-range noise at quality 100 drive the
+    // coefficients and the inverse DCT's intermediate values as far as real images go.
+    jpeg_fixture::Rgb checker = jpeg_fixture::Flat(64, 48, 0, 0, 0);
+    jpeg_fixture::Rgb noise = checker;
+    std::mt19937 random(5);
+    for (std::size_t i = 0; i < checker.bytes.size(); ++i) {
+        const std::size_t pixel = i / 3;
+        checker.bytes[i] = ((pixel % 64 + pixel / 64) % 2 != 0) ? 255 : 0;
+        noise.bytes[i] = std::uint8_t(random());
+    }
+    for (const Sampling sampling : {Sampling::S444, Sampling::S420}) {
+        ExpectNearOracle(jpeg_fixture::Compress(checker, {100, sampling}));
+        ExpectNearOracle(jpeg_fixture::Compress(noise, {100, sampling}));
+    }
+}
+
 TEST(JpegDecoderTest, CutsTheLastMcuColumnAndPadsOddRows)
 {
     // 100 x 60 in 4:2:0: seven MCU columns of 16, the last cut after 4 pixels.
