@@ -1,0 +1,162 @@
+// Every caption of the content-identifier table, every menu strip and every dialog and menu
+// title fits its style's rectangle in both languages in one of the fitted drawing's sizes 0 to 2,
+// never needing the last resort of size 3. The offenders are listed.
+
+#include "data/ShippedData.h"
+
+#include "core/ContentIdTable.h"
+#include "foundation/files/CThemeNode.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CFontTable.h"
+#include "platform/text/Encoding.h"
+#include "ui/gdi/CGdiTextContext.h"
+#include "ui/gdi/GdiText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Style {
+    std::string name;
+    RECT rect{};
+    LOGFONT font{};
+};
+
+class ShippedFittingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shipped::LoadTheme(m_theme, "Themes/Metal/Cfg.thm"));
+        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+            m_fonts.push_back(shipped::ProgramFile(std::string("Fonts/") + file));
+            ASSERT_GT(platform::CFontTable::Instance().AddFontFile(m_fonts.back()), 0);
+        }
+        for (const std::string& language : shipped::kLanguages) {
+            ASSERT_TRUE(shipped::LoadLanguage(m_languages[language], "Languages/" + language + "/Cfg.lng"));
+        }
+    }
+    void TearDown() override
+    {
+        for (const std::string& file : m_fonts) {
+            (void)platform::CFontTable::Instance().RemoveFontFile(file);
+        }
+    }
+
+    // A text style of the theme; `margins` narrow a rectangle given from elsewhere.
+    Style Read(const std::string& key, const RECT* outer = nullptr)
+    {
+        Style style;
+        style.name = key;
+        const CThemeNode node(m_theme, key);
+        RECT margins{};
+        if (outer != nullptr && node.GetRect(".Border.Rect", margins)) {
+            style.rect = RECT{outer->left + margins.left, outer->top + margins.top, outer->right - margins.right,
+                              outer->bottom - margins.bottom};
+        } else {
+            EXPECT_TRUE(node.GetRect(".Rect", style.rect)) << key;
+        }
+        WString face;
+        std::int32_t height = 0, weight = 0;
+        EXPECT_TRUE(node.GetText(".Font.Name", face) && node.GetInt(".Font.Height", height)) << key;
+        (void)node.GetInt(".Font.Weight", weight);
+        style.font.lfHeight = height;
+        style.font.lfWeight = weight;
+        std::copy(face.begin(), face.begin() + std::ptrdiff_t(std::min<std::size_t>(face.size(), 31)), style.font.lfFaceName);
+        return style;
+    }
+
+    // Whether the text fits in size 0, 1 or 2: wrapped to the width (captions) or on one line
+    // (titles and strips).
+    bool Fits(const Style& style, WStringView text, bool wrapped)
+    {
+        platform::CSurface surface(640, 480);
+        platform::CDC dc(&surface);
+        CGdiTextContext context(dc, style.font, 0);
+        const RECT rect{0, 0, style.rect.right - style.rect.left, style.rect.bottom - style.rect.top};
+        for (int size = 0; size < 3; ++size) {
+            if (!context.SelectStyleFont(size)) {
+                return false;
+            }
+            if (wrapped) {
+                if (DrawWrappedText(context, text, rect, nullptr, 0, 0x100004, DT_WORDBREAK)) {
+                    return true;
+                }
+            } else {
+                const RECT measure = MeasureTextLines(context, RemoveOptionalHyphens(text));
+                if (measure.right < rect.right && measure.bottom <= rect.bottom) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void Check(const Style& style, const std::string& key, bool wrapped)
+    {
+        for (auto& [name, language] : m_languages) {
+            const WStringView text = language.GetText(platform::Utf8ToWide(key));
+            if (!text.empty() && !Fits(style, text, wrapped)) {
+                m_offenders += "\n  " + key + " (" + name + ") \"" + platform::WideToUtf8(text) + "\" in " + style.name;
+            }
+        }
+    }
+
+    CThemeDb m_theme;
+    std::map<std::string, CLanguageDb> m_languages;
+    std::vector<std::string> m_fonts;
+    std::string m_offenders;
+};
+
+TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFirstThreeSizes)
+{
+    const Style menuButton = Read("Button.Btn02.Height.0.Default.Feed.Text");
+    const Style command = Read("Button.Btn03_N.Height.0.Default.Feed.Text");
+    const Style large = Read("Button.Btn03_B.Height.0.Default.Feed.Text");
+    const Style counter = Read("Button.Btn03_NG.Height.0.Default.Feed.Text");
+    const Style dialogTitle = Read("Layout.CfgDlg01.Title.Text");
+    // The check itself finds a text too long for its place.
+    Style narrow = command;
+    narrow.rect.right = narrow.rect.left + 40;
+    ASSERT_FALSE(Fits(narrow, u"Doppelblattkontrolle", true));
+    ASSERT_FALSE(Fits(narrow, u"Doppelblattkontrolle", false));
+    ASSERT_TRUE(Fits(command, u"Start", true));
+    for (int i = 0; i < GetContentIdCount(); ++i) {
+        const ContentIdInfo* row = GetContentIdByIndex(i);
+        if (row->labelKey == nullptr) {
+            continue;
+        }
+        const std::string key = platform::WideToUtf8(row->labelKey);
+        if (row->id < 2100) {
+            Check(menuButton, key, true);  // the buttons of the bottom band
+        } else if (row->id >= 2503 && row->id <= 2558) {
+            Check(dialogTitle, key, false);
+        } else if (row->id >= 4600 && row->id <= 4610) {
+            Check(counter, key, true);
+        } else if (row->id >= 4000) {
+            Check(command, key, true);
+            Check(large, key, true);
+        }
+    }
+    // The commands of the main screens' default main buttons.
+    for (const char* key : {"@CIDButton.Start", "@CIDButton.Stop", "@CIDButton.Pause"}) {
+        Check(menuButton, key, true);
+    }
+    // Menu strips and titles, main-screen titles.
+    for (const char* strip : {"@Menu.Main.Strip.Paper", "@Menu.Main.Strip.Management", "@Menu.Main.Strip.Setting",
+                              "@Menu.Main.Strip.Maintenance", "@Menu.Main.Strip.System", "@Menu.Service1.Strip.General",
+                              "@Menu.Service1.Strip.Calibration", "@Menu.Service1.Strip.Hardware"}) {
+        RECT rect{};
+        ASSERT_TRUE(CThemeNode(m_theme, "Layout.Menu01").GetRect(".Strip.1.Rect", rect));
+        Check(Read("Layout.Menu01.Strip.Default.Text", &rect), strip, false);
+        Check(Read("Layout.Menu01.Strip.Pressed.Text", &rect), strip, false);
+    }
+    for (const char* title : {"@Menu.Main.Title", "@Menu.Service1.Title"}) {
+        Check(Read("Layout.Menu01.Title.Text"), title, false);
+    }
+    for (const char* title : {"@PageMain.Idle.Title", "@PageMain.Scan.Title", "@PageMain.Pause.Title"}) {
+        Check(Read("Layout.PageMain01.Title.Text"), title, false);
+    }
+    EXPECT_TRUE(m_offenders.empty()) << "texts that need the last resort of size 3:" << m_offenders;
+}
+
+}  // namespace
