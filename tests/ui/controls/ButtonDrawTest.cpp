@@ -4,7 +4,11 @@
 
 #include "ui/controls/CGdiButton.h"
 
+#include "core/ContentIdTable.h"
 #include "core/ContentIds.h"
+#include "foundation/files/CThemeNode.h"
+#include "ui/controls/CListRowButton.h"
+#include "ui/theme/CThemeLayouts.h"
 #include "platform/gdi/CFontTable.h"
 #include "support/FixtureTheme.h"
 #include "support/ImageFixture.h"
@@ -59,6 +63,12 @@ protected:
             .Text("Button.TextEdit.Height.0.Default.Text.Font.Name", "DejaVu Sans Mono")
             .I32("Button.TextEdit.Height.0.Default.Text.Font.Height", -12)
             .U32("Button.TextEdit.Height.0.Default.Text.Color", 0xFFFFFF)
+            .U32("Button.Btn02.Height.0.Default.Text.Color", 0x111111)
+            .I32("Button.Btn02.Height.0.Default.Text.Align", 0x5)
+            .Rect("Layout.Test.Field.Rect", 5, 6, 65, 46)
+            .U32("Layout.Test.Field.Default.Text.Color", 0x123456)
+            .I32("Layout.Test.Field.Image.Count", 4)
+            .U32("Layout.Test.Endorser.Pressed.Text.Color", 0x00FF00)
             .Pair("Button.TextBtn02.Frame.Size", 100, 30)
             .Text("Button.TextBtn02.Height.0.Default.Text.Font.Name", "DejaVu Sans")
             .I32("Button.TextBtn02.Height.0.Default.Text.Font.Height", -12);
@@ -98,6 +108,64 @@ protected:
     pagetest::PageHarness h;
     controltest::CRecordingPage m_page;
 };
+
+TEST_F(ButtonDrawTest, EachVariantTakesItsRectangleAndLaysItsOwnKeysOverTheStyle)
+{
+    const CGdiButton plain(0);
+    EXPECT_EQ(plain.Rect(), (RECT{0, 0, 60, 40}));
+    EXPECT_EQ(plain.BackgroundStrip().cellCount, 9);
+
+    const CThemeNode node(static_cast<CThemeLayouts*>(h.System().ThemeLayouts())->Database(), "Layout.Test.Field");
+    const CGdiButton fromNode(0, node);
+    EXPECT_EQ(fromNode.Rect(), (RECT{5, 6, 65, 46}));
+    EXPECT_EQ(fromNode.BackgroundStrip().cellCount, 4);                   // the node's
+    EXPECT_TRUE(fromNode.BackgroundStrip().file.ends_with(u"Btn.vod"));  // the style's
+    const CTextStyle& text = fromNode.HeightStyle().State(ButtonState::Default).text;
+    EXPECT_EQ(text.color, 0x123456u);
+    EXPECT_EQ(text.align, 0x5u);
+
+    const CGdiButton fromImage(0, OwnStrip(u"Anim3.vod", 3, {0, 0, 70, 30}));
+    EXPECT_EQ(fromImage.Rect(), (RECT{0, 0, 70, 30}));
+    EXPECT_EQ(fromImage.BackgroundStrip().cellCount, 3);
+    EXPECT_TRUE(fromImage.BackgroundStrip().file.ends_with(u"Anim3.vod"));
+
+    // Own state text styles over left and vcenter (endorser texts).
+    CGdiButton endorser(0);
+    endorser.ReadStateTextStyles(
+        CThemeNode(static_cast<CThemeLayouts*>(h.System().ThemeLayouts())->Database(), "Layout.Test.Endorser"));
+    EXPECT_EQ(endorser.HeightStyle().State(ButtonState::Pressed).text.color, 0x00FF00u);
+    EXPECT_EQ(endorser.HeightStyle().State(ButtonState::Default).text.align, AlignDefault);
+    EXPECT_EQ(endorser.HeightStyle().State(ButtonState::Default).text.color, 0u);
+
+    // A content identifier without a row keeps what the button was made with.
+    CGdiButton kept(ButtonStyle::Visible, OwnStrip(u"Anim3.vod", 3, {0, 0, 70, 30}));
+    kept.SetBehaviour(ButtonBehaviour::ClickOnPress);
+    ASSERT_TRUE(kept.CreateAt(m_page, kX, kY, 1234));
+    EXPECT_TRUE(kept.BackgroundStrip().file.ends_with(u"Anim3.vod"));
+    EXPECT_EQ(kept.Behaviour(), ButtonBehaviour::ClickOnPress);
+    EXPECT_EQ(kept.CaptionKey(), u"");
+}
+
+TEST_F(ButtonDrawTest, TheCaptionIsTheLabelKeyElseTheRowsTextKey)
+{
+    controltest::LoadLanguage(h.System(), h.Root(), "@Label = Own label\n");
+    CGdiButton withRow(ButtonStyle::Visible);
+    ASSERT_TRUE(withRow.CreateAt(m_page, kX, kY, Cid::PageSensors));
+    const ContentIdInfo* row = FindContentId(Cid::PageSensors);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->labelKey, nullptr);
+    EXPECT_EQ(withRow.CaptionKey(), row->labelKey);
+    withRow.SetLabelKey(u"@Label");
+    EXPECT_EQ(withRow.CaptionText(), u"Own label");
+    withRow.SetLabelKey(u"Night Shift");  // a plain text shows unchanged
+    EXPECT_EQ(withRow.CaptionText(), u"Night Shift");
+    withRow.SetLabelKey(u"");
+    EXPECT_EQ(withRow.CaptionKey(), row->labelKey);
+
+    CGdiButton withoutText(ButtonStyle::Visible);
+    ASSERT_TRUE(withoutText.CreateAt(m_page, kX, kY, ListButton::ScrollUp));
+    EXPECT_EQ(withoutText.CaptionText(), u"");
+}
 
 TEST_F(ButtonDrawTest, TheLookFollowsTheBehaviourTheCheckAndThePushedState)
 {
