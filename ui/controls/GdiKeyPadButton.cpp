@@ -2,9 +2,14 @@
 
 #include "core/CSystem.h"
 #include "platform/ui/WindowApi.h"
+#include "ui/gdi/CGdiSurface.h"
+#include "ui/gdi/CGdiTextContext.h"
+#include "ui/gdi/GdiText.h"
 #include "ui/pages/CPageBase.h"
+#include "ui/theme/CKeypadThemeLook.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace platform;
 
@@ -39,6 +44,7 @@ GdiKeyPadButton::~GdiKeyPadButton()
 
 bool GdiKeyPadButton::Create(CPageBase& parent, int left, int top, int right, int bottom, UINT id)
 {
+    m_parentPage = &parent;
     m_parent = parent.GetSafeHwnd();
     m_rect = RECT{left, top, right, bottom};
     m_redraw = RECT{0, 0, right - left, bottom - top};
@@ -344,7 +350,56 @@ LRESULT GdiKeyPadButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void GdiKeyPadButton::DrawItem(const DRAWITEMSTRUCT& item)
 {
-    // The keys' drawing comes with the keypad's looks; the area drawn next is the whole control.
-    (void)item;
-    m_redraw = RECT{0, 0, RectWidth(m_rect), RectHeight(m_rect)};
+    if (item.hDC == nullptr) {
+        return;
+    }
+    const RECT whole{0, 0, RectWidth(m_rect), RectHeight(m_rect)};
+    const RECT area = IntersectRect(m_redraw, whole);
+    m_redraw = whole;
+    if (IsRectEmpty(area)) {
+        return;
+    }
+    CGdiSurface surface;
+    if (m_parentPage == nullptr || !surface.Load(m_parentPage->GetBackgroundRef(u"", m_rect))) {
+        if (!surface.Create(RectWidth(whole), RectHeight(whole))) {
+            return;
+        }
+        if (m_parentPage != nullptr) {
+            m_parentPage->DrawBackground(*surface.DC(), whole);
+        }
+    }
+    CDC& dc = *surface.DC();
+    const CKeypadLayout& keys = Keys();
+    const auto* look = dynamic_cast<const CKeypadThemeLook*>(keys.Look());
+    std::array<CGdiSurface, 3> images;
+    if (look != nullptr) {
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            (void)images[i].Load(look->backgrounds[i].GetFileName());
+        }
+    }
+    images[std::size_t(ButtonState::Default)].BlitTo(&dc, 0, 0, SRCCOPY);
+    for (int i = 0; i < keys.KeyCount(); ++i) {
+        const CKeypadKey key = keys.Key(i);
+        const RECT rect = RectOf(key);
+        if (IsRectEmpty(IntersectRect(rect, area))) {
+            continue;
+        }
+        ButtonState state = ButtonState::Default;
+        if (key.IsDisabled(m_state)) {
+            state = ButtonState::Disabled;
+        } else if (i == m_pressed || (key.stateBits & kModifierBits & m_state) != 0) {
+            state = ButtonState::Pressed;
+        }
+        if (state != ButtonState::Default) {
+            images[std::size_t(state)].BlitPart(&dc, rect, rect.left, rect.top, SRCCOPY);
+        }
+        const WChar code = key.GetCode(m_state);
+        if (look != nullptr && code >= 32) {
+            const CTextStyle& style = look->KeyText(state);
+            CGdiTextContext context(dc, style.font.logFont, style.color);
+            RECT label = rect;
+            DrawTextFitted(context, WStringView(&code, 1), label, style.align | DT_SINGLELINE | DT_NOPREFIX, 0);
+        }
+    }
+    surface.BlitPart(item.hDC, area, area.left, area.top, SRCCOPY);
 }

@@ -132,5 +132,6 @@ private:
     int m_savedCaret = 0;
     WString m_savedText;
     CWndTimerList m_timers;
+    CPageBase* m_parentPage = nullptr;  // borrowed: the dialog the keypad lives in
     HWND m_parent = 0;
 };

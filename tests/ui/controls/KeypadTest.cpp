@@ -3,7 +3,9 @@
 
 #include "ui/controls/GdiKeyPadButton.h"
 
+#include "support/ImageFixture.h"
 #include "support/PageHarness.h"
+#include "ui/theme/CKeypadThemeLook.h"
 #include "ui/controls/ControlTestPage.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,7 @@ const std::vector<Key> kKeys = {
     {0, 80, 40, 120, 0x02, 0x08, 0, 0},
     {40, 80, 80, 120, 0x08, 0x08, 0, 0},
     {80, 80, 120, 120, 0, kAct | 0x02, u'a', u'A'},
+    {120, 80, 160, 120, 0, kAct | 0x40, u'x', u'x'},  // never usable
 };
 
 POINT CentreOfKey(int index)
@@ -246,6 +249,44 @@ TEST_F(KeypadTest, ADoubleTapActsAsTwoPressesAndHardwareKeysType)
     platform::SendMessage(keypad, WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_EQ(m_keypad.Text(), u"227Q");
     EXPECT_EQ(m_keypad.Caret(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeypadTest, KeysShowTheirPressedAndDisabledImages)
+{
+    using namespace image_fixture;
+    const WString folder = u"\\NandFlash\\Brindlewick\\Images\\";
+    auto look = std::make_unique<CKeypadThemeLook>();
+    const Pixel colours[] = {kRed, kGreen, kBlue};
+    const char16_t* names[] = {u"KeysN.vod", u"KeysP.vod", u"KeysD.vod"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WriteVod(h.Root(), folder + names[i], Flat(300, 130, colours[i])));
+        look->backgrounds[i].SetFile(folder + names[i]);
+    }
+    h.System().Texts().KeypadLayout(kLayout).SetLook(std::move(look));
+    platform::InvalidateRect(m_keypad.GetSafeHwnd(), nullptr, false);
+    h.RunUntilIdle();
+
+    const POINT one = CentreOfKey(0);
+    const POINT two = CentreOfKey(1);
+    const POINT never = CentreOfKey(12);
+    EXPECT_EQ(h.PixelAt(one.x, one.y), kRed);
+    EXPECT_EQ(h.PixelAt(never.x, never.y), kBlue);
+    h.Display().TouchDown(one.x, one.y);
+    h.RunUntilIdle();
+    EXPECT_EQ(h.PixelAt(one.x, one.y), kGreen);
+    EXPECT_EQ(h.PixelAt(two.x, two.y), kRed);
+    h.Display().TouchUp(one.x, one.y);
+    h.RunUntilIdle();
+    EXPECT_EQ(h.PixelAt(one.x, one.y), kRed);
+
+    // A held modifier shows pressed.
+    const POINT shift = CentreOfKey(9);
+    h.TapAt(shift.x, shift.y);
+    EXPECT_EQ(h.PixelAt(shift.x, shift.y), kGreen);
 }
 
 }  // namespace
