@@ -371,6 +371,9 @@ struct PanelSetup {
     std::function<void(SimScannerModel&)> scanner;
     // The system's image cache; none: a CRecordingImageCache.
     std::function<std::unique_ptr<IImageCache>()> imageCache;
+    // The system starts with a main window that has no handle: nothing is posted to the
+    // stand-in, and workers that report to the main window cannot start.
+    bool noMainWindowHandle = false;
 };
 
 // The storage root, the simulator and the system, started and stopped together.
@@ -434,6 +437,7 @@ public:
             m_images = images.get();
             systemSetup.imageCache = std::move(images);
         }
+        m_mainWindow.m_handle = setup.noMainWindowHandle ? 0 : systemtest::kMainWindow;
         m_system = std::make_unique<CSystem>(std::move(systemSetup));
         if (m_system->Start(&m_mainWindow) != 1) {
             error = "the system did not start";

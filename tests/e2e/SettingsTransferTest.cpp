@@ -356,6 +356,27 @@ TEST(EndToEndSettingsTransferConcurrent, AnExportThatFailsEndsTheTransferAndLate
     }
 }
 
+TEST(EndToEndSettingsTransferConcurrent, AnExportWorkerThatCannotStartEndsTheTransferAtOnce)
+{
+    CPanelAgainstSim panel;
+    std::string error;
+    PanelSetup setup{PanelLink::Udp, PairOf(77, 53), {}, {}};
+    setup.noMainWindowHandle = true;
+    ASSERT_TRUE(panel.Start(setup, error)) << error;
+    const std::optional<SimFrame> open = panel.Sim().Request("DSETOPEN:0,0");
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->Number(1), 0) << open->raw;
+    EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 1);
+    // What the main window does on the transfer's notification.
+    panel.System().RunSettingsTransfer(true);
+    EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
+    for (const char* request : {"DSETRDST", "DSETRDBL:0"}) {
+        const std::optional<SimFrame> answer = panel.Sim().Request(request);
+        ASSERT_TRUE(answer.has_value()) << request;
+        EXPECT_EQ(answer->Number(1), 504) << answer->raw;
+    }
+}
+
 TEST(EndToEndSettingsTransferConcurrent, TheScannerWaitsWhileAStickExportRuns)
 {
     CPanelAgainstSim panel;
