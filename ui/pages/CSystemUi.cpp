@@ -7,6 +7,7 @@
 #include "ui/pages/CPageBase.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
 #include "ui/pages/CPageCfgDlgMsgBoxUSBStick.h"
+#include "ui/pages/CPageError.h"
 #include "ui/pages/CPageWait.h"
 
 namespace {
@@ -47,7 +48,17 @@ void CSystemUi::NoteModalRunEnded(CPageBase& page, int result)
     }
 }
 
-void CSystemUi::ShowErrorPage(std::int32_t code, std::int32_t subCode, WStringView text) {}
+void CSystemUi::ShowErrorPage(std::int32_t code, std::int32_t subCode, WStringView text)
+{
+    if (const auto* shown = dynamic_cast<CPageError*>(CPageBase::FromWindow(ErrorPage()));
+        shown != nullptr && shown->Code() == code && shown->SubCode() == subCode) {
+        return;
+    }
+    auto* page = new CPageError(code, subCode, text);
+    const HWND made = page->Open(MainWindowHandle()) ? page->GetSafeHwnd() : 0;
+    Destroy(m_errorPage);
+    m_errorPage = made;
+}
 
 void CSystemUi::CloseErrorPage() { Destroy(m_errorPage); }
 
