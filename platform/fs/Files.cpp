@@ -426,6 +426,20 @@ Win32Error SetLastWriteTime(WStringView path, FileTime time)
     return ERROR_SUCCESS;
 }
 
+Win32Error MakeExecutable(WStringView path)
+{
+    auto r = ResolveExistingFile(path);
+    if (!r) {
+        return r.error;
+    }
+    const mode_t mode = r.value.info.st_mode & 07777;
+    const mode_t wanted = mode | ((mode & 0444) >> 2);
+    if (wanted != mode && ::fchmodat(r.value.parent.Get(), r.value.Name().c_str(), wanted, 0) != 0) {
+        return Win32ErrorFromErrno(errno);
+    }
+    return ERROR_SUCCESS;
+}
+
 Win32Error CreateFolder(WStringView path)
 {
     auto r = ResolveInExistingFolder(path);

@@ -78,6 +78,9 @@ enum class CopyMode { FailIfExists, Replace };
 
 // Sets a file's last write time (and access time).
 [[nodiscard]] Win32Error SetLastWriteTime(WStringView path, FileTime time);
+// Gives an existing file the execute permission wherever it has the read permission (a program
+// written from a package or a stick has none of its own).
+[[nodiscard]] Win32Error MakeExecutable(WStringView path);
 
 // Creates one folder in an existing folder: ERROR_ALREADY_EXISTS when the name is taken.
 [[nodiscard]] Win32Error CreateFolder(WStringView path);

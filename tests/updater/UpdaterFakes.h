@@ -31,6 +31,7 @@ public:
     int AskQuestion(WStringView caption, WStringView details, bool warning) override
     {
         events.push_back("question: " + Utf8(caption) + " | " + Utf8(details));
+        warnings.push_back(warning);
         return answer;
     }
     int WaitForObject(std::int32_t milliseconds, const platform::WaitItem& item) override
@@ -54,6 +55,7 @@ public:
 
     std::vector<std::string> events;
     std::vector<std::int32_t> waits;
+    std::vector<bool> warnings;  // the warning flag of each question
     int answer = kAnswerYes;
     bool stop = false;
 };
