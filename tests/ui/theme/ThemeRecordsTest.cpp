@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -270,6 +271,62 @@ TEST(TextStyleTest, AColourOnlyStyleOverlaysOnlyTheColour)
     EXPECT_EQ(own.font.logFont.lfWeight, 700);
     EXPECT_EQ(own.font.logFont.lfHeight, -20);
     EXPECT_EQ(own.font.setBits, CFontSpec::kNameBit | CFontSpec::kHeightBit | CFontSpec::kWeightBit);
+}
+
+TEST(OverlayTest, EachSetBitCopiesOnlyItsField)
+{
+    CImageRef theme;
+    theme.cellWidth = 1;
+    theme.cellCount = 2;
+    theme.rect = RECT{1, 1, 2, 2};
+    theme.file = u"theme.vod";
+    theme.mask = u"themeM.vod";
+    theme.ext = u".t";
+    theme.setBits = 0x3F;
+    CImageRef own;
+    own.cellWidth = 10;
+    own.cellCount = 20;
+    own.rect = RECT{10, 10, 20, 20};
+    own.file = u"own.vod";
+    own.mask = u"ownM.vod";
+    own.ext = u".o";
+    own.setBits = 0;
+    // Which fields equal the theme's after laying the theme's field of one bit over `own`.
+    const auto fromTheme = [&](const CImageRef& r) {
+        return std::array<bool, 6>{r.cellWidth == 1,          r.cellCount == 2,          r.rect == theme.rect,
+                                   r.file == u"theme.vod", r.mask == u"themeM.vod", r.ext == u".t"};
+    };
+    for (std::size_t i = 0; i < 6; ++i) {
+        CImageRef source = theme;
+        source.setBits = 1u << i;
+        CImageRef target = own;
+        target.Overlay(source);
+        std::array<bool, 6> expected{};
+        expected[i] = true;
+        EXPECT_EQ(fromTheme(target), expected) << "bit " << (1u << i);
+        EXPECT_EQ(target.setBits, 1u << i);
+    }
+
+    // Nested records: a height variant's Pressed bit lays only the set fields of the pressed
+    // look's text style over the target's.
+    CButtonHeightStyle variant;
+    variant.State(ButtonState::Pressed).text.color = 0x00ABCDEF;
+    variant.State(ButtonState::Pressed).text.setBits = CTextStyle::kColorBit;
+    variant.State(ButtonState::Pressed).setBits = CButtonStateStyle::kTextBit;
+    variant.State(ButtonState::Default).text.color = 0x111111;
+    variant.size = SIZE{0, 40};
+    variant.setBits = CButtonHeightStyle::kPressedBit;
+    CButtonHeightStyle button;
+    button.State(ButtonState::Pressed).text.rect = RECT{1, 2, 3, 4};
+    button.State(ButtonState::Pressed).text.setBits = CTextStyle::kRectBit;
+    button.Overlay(variant);
+    const CTextStyle& pressed = button.State(ButtonState::Pressed).text;
+    EXPECT_EQ(pressed.color, 0x00ABCDEFu);
+    EXPECT_EQ(pressed.rect, (RECT{1, 2, 3, 4}));
+    EXPECT_EQ(pressed.setBits, CTextStyle::kColorBit | CTextStyle::kRectBit);
+    EXPECT_EQ(button.State(ButtonState::Default).text.color, 0u);
+    EXPECT_EQ(button.size, CButtonHeightStyle::kUnsetSize);
+    EXPECT_EQ(button.setBits, CButtonHeightStyle::kPressedBit);
 }
 
 TEST(TextStyleTest, DefaultsAndTheTextArea)
