@@ -4,6 +4,7 @@
 #include "core/CSystem.h"
 
 #include "core/IUpdaterHandOver.h"
+#include "core/RestartScript.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/FolderTree.h"
 #include "foundation/util/TextUtil.h"
@@ -137,7 +138,7 @@ void CSystem::RunSettingsTransfer(bool success)
             break;
         case 6:
             t.state = 0;
-            restoreFlags = t.openNumber != 0 ? static_cast<std::uint32_t>(t.openNumber) : 63u;
+            restoreFlags = t.openNumber != 0 ? static_cast<std::uint32_t>(t.openNumber) : kRestoreBlocks;
             next = success ? Next::HandOver : Next::ReportFailure;
             break;
         default:

@@ -4,6 +4,7 @@
 #include "core/CUpdaterHandOver.h"
 
 #include "platform/display/CHeadlessDisplay.h"
+#include "platform/fs/FaultInjection.h"
 #include "platform/sys/CProcess.h"
 #include "platform/text/Encoding.h"
 #include "platform/ui/CUiSystem.h"
@@ -162,6 +163,21 @@ TEST_F(UpdaterHandOverTest, PlainUpdateStartsTheWindowsCopyWithTheProcessId)
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].details, (std::vector<std::string>{"\\Windows\\Updater.exe", "-pid:" + m_ownId}));
     EXPECT_FALSE(m_root.Exists(u"\\Temp\\ReBoot.txt"));
+}
+
+TEST_F(UpdaterHandOverTest, AScriptThatCannotBeWrittenStartsNoUpdater)
+{
+    ASSERT_TRUE(InstallStubProgram(kRestoreUpdater));
+    platform::SetFsFaultHook([](platform::FsStep, WStringView path) {
+        return path.ends_with(u"ReBoot.txt") ? platform::FsFault::Fail(platform::ERROR_DISK_FULL)
+                                             : platform::FsFault::Proceed();
+    });
+    CUpdaterHandOver handOver(Notes());
+    const bool started = RunInLoop(handOver, 63).first;
+    platform::SetFsFaultHook({});
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(StubRecordLines(u"Updater", "start").empty());
+    EXPECT_EQ(m_notes, std::vector<std::string>{"Updater: the restart script could not be written (error 112)"});
 }
 
 TEST_F(UpdaterHandOverTest, AMissingUpdaterReturnsFalseWithANote)
