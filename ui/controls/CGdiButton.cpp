@@ -241,6 +241,15 @@ void CGdiButton::SetTextAndNumber(WStringView text, int caretIndex)
     InvalidateIfVisible();
 }
 
+void CGdiButton::SetSuffix(WStringView suffix)
+{
+    if (suffix == m_suffix) {
+        return;
+    }
+    m_suffix = WString(suffix);
+    InvalidateIfVisible();
+}
+
 void CGdiButton::SetLabelKey(WStringView key)
 {
     if (key == m_labelKey) {

@@ -126,6 +126,8 @@ public:
     void SetText(WStringView text);
     void SetTextAndNumber(WStringView text, int caretIndex);
     const WString& GetText() const { return m_valueText; }
+    // A text always shown behind the value text (a keypad's unit); the caret stays before it.
+    void SetSuffix(WStringView suffix);
     // A language key (or plain text) that replaces the content identifier's caption; empty
     // restores it.
     void SetLabelKey(WStringView key);
@@ -275,6 +277,7 @@ private:
     WString m_captionKey;
     WString m_valueText;
     WString m_labelKey;
+    WString m_suffix;
     std::unique_ptr<CGdiImageStrip> m_backgroundStrip;
     std::unique_ptr<CGdiImageStrip> m_symbolStrip;
     bool m_hasProgress = false;

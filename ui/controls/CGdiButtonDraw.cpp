@@ -144,7 +144,7 @@ void CGdiButton::DrawTexts(CDC& dc, int look)
         RECT rect = state.feedText.rect;
         DrawTextFitted(context, caption, rect, state.feedText.align | DT_WORDBREAK, 0);
     }
-    if (!m_valueText.empty() || m_options.editMode) {
+    if (!m_valueText.empty() || !m_suffix.empty() || m_options.editMode) {
         DrawValueText(dc, state.text);
     }
 }
@@ -154,24 +154,28 @@ void CGdiButton::DrawValueText(CDC& dc, const CTextStyle& style)
     CGdiTextContext context(dc, style.font.logFont, style.color);
     RECT area = style.GetTextArea(RECT{0, 0, RectWidth(m_rect), RectHeight(m_rect)});
     if (m_options.multiLine) {
-        DrawTextFitted(context, m_valueText, area, m_drawFlags | style.align, 0);
+        DrawTextFitted(context, m_valueText + m_suffix, area, m_drawFlags | style.align, 0);
         return;
     }
     WString shown = FlattenText(m_valueText);
     if (m_options.password) {
         shown.assign(shown.size(), u'*');
     }
+    const int length = int(shown.size());
+    shown += FlattenText(m_suffix);
     if (!m_options.editMode) {
         DrawTextFitted(context, shown, area, m_drawFlags | style.align, 0);
         return;
     }
     // Scrolled and placed by the text as shown, so a masked entry gives no width away.
-    m_caretIndex = std::clamp(m_caretIndex, 0, int(shown.size()));
-    m_firstVisible = std::clamp(m_firstVisible, 0, int(shown.size()));
+    m_caretIndex = std::clamp(m_caretIndex, 0, length);
+    m_firstVisible = std::clamp(m_firstVisible, 0, length);
+    const int suffix = int(shown.size()) - length;
     int visible = 0;
     const int caretX =
-        ScrollTextToCaret(context, shown, RectWidth(area), m_caretIndex, m_firstVisible, visible, 0);
-    const WString part = shown.substr(std::size_t(m_firstVisible), std::size_t(std::max(visible, 0)));
+        ScrollTextToCaret(context, shown, RectWidth(area), m_caretIndex, m_firstVisible, visible, suffix);
+    const WString part = shown.substr(std::size_t(m_firstVisible), std::size_t(std::max(visible, 0))) +
+                         shown.substr(std::size_t(length));
     DrawTextFitted(context, part, area, m_drawFlags | style.align, 0);
     m_caretPos = POINT{area.left + caretX, kCaretTop};
 }

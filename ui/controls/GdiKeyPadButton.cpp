@@ -60,12 +60,19 @@ const CKeypadLayout& GdiKeyPadButton::Keys() const
 
 void GdiKeyPadButton::SetText(WStringView text)
 {
+    // A text given from outside is an accepted state.
     m_text = WString(text);
     m_caret = std::min(m_caret, int(m_text.size()));
+    m_savedText = m_text;
+    m_savedCaret = m_caret;
     InvalidateAll();
 }
 
-void GdiKeyPadButton::SetCaret(int caret) { m_caret = std::clamp(caret, 0, int(m_text.size())); }
+void GdiKeyPadButton::SetCaret(int caret)
+{
+    m_caret = std::clamp(caret, 0, int(m_text.size()));
+    m_savedCaret = m_caret;
+}
 
 void GdiKeyPadButton::RestoreLast()
 {
