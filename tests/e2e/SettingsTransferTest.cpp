@@ -309,6 +309,33 @@ TEST(EndToEndSettingsTransferConcurrent, ImportIsReceivedWholeUnpackedAndHandedO
     }
 }
 
+TEST(EndToEndSettingsTransferConcurrent, AStickImportHandsOverWhenTheStickIsRemoved)
+{
+    CPanelAgainstSim panel;
+    std::string error;
+    ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 54), {}, {}}, error)) << error;
+    ASSERT_TRUE(panel.CompleteStartUp());
+    CStubUpdater updater;
+    panel.System().SetUpdaterHandOver(&updater.HandOver());
+    ASSERT_EQ(panel.System().LogOnService(), 1);
+    const std::string archive = BuildImportArchive(panel.Root(), 0);
+    ASSERT_FALSE(archive.empty());
+    ASSERT_TRUE(panel.Root().MakeFile(u"\\Festplatte\\Updates\\Setting.zip", archive));
+    ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.System().Stick().hasSettingZip; }));
+
+    panel.System().OnCommand(Cid::SettingsImport, nullptr, CommandNotify::Click);
+    ASSERT_TRUE(panel.Window().PumpUntil([&] { return !panel.Window().ImportResults().empty(); }));
+    EXPECT_EQ(panel.Window().ImportResults(), (std::vector<LPARAM>{3}));
+    EXPECT_TRUE(stubprogram::StubRecordLines(u"Updater", "start").empty());  // not before the removal
+
+    fs::remove_all(panel.Root().HostPathOf(u"\\Festplatte"));
+    ASSERT_TRUE(panel.Window().PumpUntil([&] { return QuitPosted(panel); }));
+    const auto starts = stubprogram::StubRecordLines(u"Updater", "start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].details[1], "-pid:" + std::to_string(platform::CurrentProcessId()) + " -reboot:63");
+    EXPECT_TRUE(panel.Root().Exists(u"\\Temp\\Settings\\DataProfile_00.prf.1"));
+}
+
 TEST(EndToEndSettingsTransferConcurrent, ADamagedArchiveIsReportedToTheScanner)
 {
     CPanelAgainstSim panel;
