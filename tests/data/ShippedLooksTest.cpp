@@ -1,0 +1,121 @@
+// Pictures of the shipped looks (headless screenshots, kept as test artifacts under
+// <build>/test-artifacts/): the page framework's own pages drawn with the shipped theme, language,
+// pictures and fonts in both languages: message boxes, the USB-stick box, the error page, the
+// wait page and every keypad. They are there to be looked at; the checks beside them only make
+// sure that each page showed.
+
+#include "support/PageHarness.h"
+#include "support/ShippedRoot.h"
+#include "core/texts/Texts.h"
+#include "platform/gdi/CFontTable.h"
+#include "ui/controls/GdiKeyPadButton.h"
+#include "ui/pages/CPageCfgDlgMsgBox.h"
+#include "ui/theme/CThemeLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A keypad in the frame of the keypad dialogs (dialog kind 0 at the keypad style's rectangle).
+class CKeypadPreview final : public CPageCfgDlgBase {
+public:
+    explicit CKeypadPreview(int layout) : CPageCfgDlgBase(0, 2501, 0, u"@CfgDlg.Kennung.Title"), m_keypad(layout, 0), m_layout(layout) {}
+
+protected:
+    void OnInitPage() override
+    {
+        const RECT& r = ThemeLayouts().KeypadStyle(m_layout).rect;
+        (void)m_keypad.Create(*this, r.left, r.top, r.right, r.bottom, 1000);
+    }
+
+private:
+    GdiKeyPadButton m_keypad;
+    int m_layout;
+};
+
+class ShippedLooksTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        // The shipped root over the harness's fixture files, then a fresh load of both.
+        std::error_code error;
+        fs::copy(ShippedRoot::BuiltRootPath(), h.Root().HostPath(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        for (const char16_t* font : {u"DejaVuSans.ttf", u"DejaVuSans-Bold.ttf"}) {
+            ASSERT_GT(platform::AddFontResource(WString(u"\\NandFlash\\Brindlewick\\Fonts\\") + font), 0);
+        }
+        h.System().SelectThemeAndLanguage(u"None", GetParam() == 7 ? 9 : 7);
+        h.System().SelectThemeAndLanguage(u"Metal", GetParam());
+        h.RunUntilIdle();
+    }
+    void TearDown() override
+    {
+        for (const char16_t* font : {u"DejaVuSans.ttf", u"DejaVuSans-Bold.ttf"}) {
+            (void)platform::RemoveFontResource(WString(u"\\NandFlash\\Brindlewick\\Fonts\\") + font);
+        }
+    }
+    std::string Name(const std::string& what) const { return what + (GetParam() == 7 ? "-de" : "-en"); }
+
+    pagetest::PageHarness h;
+};
+
+TEST_P(ShippedLooksTest, MessageBoxes)
+{
+    struct Box {
+        const char16_t* title;
+        const char16_t* text;
+        std::uint32_t flags;
+        const char* name;
+    };
+    for (const Box& box : {Box{u"@MsgBox.LogOffUser.Title", u"@MsgBox.LogOffUser.Text", 1, "message-box"},
+                           Box{u"@MsgBox.Error.Title", u"@MsgBox.Error.WriteData", 0x10, "error-box"}}) {
+        auto* page = new CPageCfgDlgMsgBox(box.title, box.text, box.flags);
+        ASSERT_TRUE(page->CreateModeless(h.MainWindow().Handle(), true));
+        h.RunUntilIdle();
+        EXPECT_NE(h.FindControl(2004), 0u);
+        EXPECT_FALSE(h.Screenshot(Name(box.name)).empty());
+        (void)platform::DestroyWindow(page->GetSafeHwnd());
+        h.RunUntilIdle();
+    }
+    h.Ui().ShowUsbStickBox(LookupText(u"@MsgBox.USBStick.Wait"), 0x0F);
+    h.RunUntilIdle();
+    EXPECT_FALSE(h.Screenshot(Name("usb-stick-box")).empty());
+}
+
+TEST_P(ShippedLooksTest, ErrorAndWaitPages)
+{
+    h.Ui().ShowErrorPage(599, 0, u"");
+    h.RunUntilIdle();
+    EXPECT_NE(h.Ui().ErrorPage(), 0u);
+    EXPECT_FALSE(h.Screenshot(Name("error-page-599")).empty());
+    h.Ui().ShowErrorPage(220, 0, u"");
+    h.RunUntilIdle();
+    EXPECT_FALSE(h.Screenshot(Name("error-page-220")).empty());
+    h.Ui().ShowWaitPage(0);
+    h.Advance(400);
+    EXPECT_FALSE(h.Screenshot(Name("wait-page")).empty());
+}
+
+TEST_P(ShippedLooksTest, Keypads)
+{
+    static const char* kNames[kKeypadLayoutCount] = {"Alpha01", "Alpha02", "AlphaKey", "AlphaPath", "Num01", "Num02"};
+    for (int layout = 0; layout < kKeypadLayoutCount; ++layout) {
+        auto* page = new CKeypadPreview(layout);
+        ASSERT_TRUE(page->CreateModeless(h.MainWindow().Handle(), true));
+        h.RunUntilIdle();
+        EXPECT_NE(h.FindControl(1000), 0u);
+        EXPECT_FALSE(h.Screenshot(Name(std::string("keypad-") + kNames[layout])).empty());
+        (void)platform::DestroyWindow(page->GetSafeHwnd());
+        h.RunUntilIdle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLooksTest, ::testing::Values(7, 9),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 7 ? "German" : "English"; });
+
+}  // namespace
