@@ -24,8 +24,6 @@ constexpr std::uint8_t kZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32
                                       35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                                       58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-// Range limiting: index = value + kRangeCentre, after the level shift.
-constexpr int kRangeCentre = 512;
 
 // The fixed-point inverse DCT (Loeffler, Ligtenberg and Moschytz), 13-bit constants.
 constexpr int kConstBits = 13;
@@ -43,44 +41,45 @@ constexpr std::int32_t kFix2_053119869 = 16819;
 constexpr std::int32_t kFix2_562915447 = 20995;
 constexpr std::int32_t kFix3_072711026 = 25172;
 
-// Bounds that keep the 32-bit inverse DCT from overflowing: a pass over inputs of at most B in
-// magnitude stays below 103,489 x B. Real coefficients stay far inside the first bound and real
-// first-pass results inside the second; only damaged data are cut.
-constexpr std::int32_t kMaxCoefficient = 16383;
-constexpr std::int32_t kMaxPass1 = 20000;
+// The inverse DCT works in unsigned 32-bit arithmetic: for real data every intermediate value
+// fits a signed 32-bit word and the results are exact, while damaged data wrap around instead of
+// overflowing (their pixels are garbage, but stay inside the range-limit table).
+using Wrapping = std::uint32_t;
+
+constexpr Wrapping W(std::int32_t constant) { return Wrapping(constant); }
 
 struct IdctOut {
-    std::int32_t out[8];
+    Wrapping out[8];
 };
 
 // One 1-D pass over eight values.
-inline IdctOut Idct1d(std::int32_t i0, std::int32_t i1, std::int32_t i2, std::int32_t i3, std::int32_t i4,
-                      std::int32_t i5, std::int32_t i6, std::int32_t i7)
+inline IdctOut Idct1d(Wrapping i0, Wrapping i1, Wrapping i2, Wrapping i3, Wrapping i4, Wrapping i5, Wrapping i6,
+                      Wrapping i7)
 {
-    std::int32_t z1 = (i2 + i6) * kFix0_541196100;
-    const std::int32_t t2 = z1 - i6 * kFix1_847759065;
-    const std::int32_t t3 = z1 + i2 * kFix0_765366865;
-    const std::int32_t t0 = (i0 + i4) * (1 << kConstBits);
-    const std::int32_t t1 = (i0 - i4) * (1 << kConstBits);
-    const std::int32_t e10 = t0 + t3;
-    const std::int32_t e13 = t0 - t3;
-    const std::int32_t e11 = t1 + t2;
-    const std::int32_t e12 = t1 - t2;
+    Wrapping z1 = (i2 + i6) * W(kFix0_541196100);
+    const Wrapping t2 = z1 - i6 * W(kFix1_847759065);
+    const Wrapping t3 = z1 + i2 * W(kFix0_765366865);
+    const Wrapping t0 = (i0 + i4) << kConstBits;
+    const Wrapping t1 = (i0 - i4) << kConstBits;
+    const Wrapping e10 = t0 + t3;
+    const Wrapping e13 = t0 - t3;
+    const Wrapping e11 = t1 + t2;
+    const Wrapping e12 = t1 - t2;
 
-    std::int32_t o0 = i7, o1 = i5, o2 = i3, o3 = i1;
+    Wrapping o0 = i7, o1 = i5, o2 = i3, o3 = i1;
     z1 = o0 + o3;
-    std::int32_t z2 = o1 + o2;
-    std::int32_t z3 = o0 + o2;
-    std::int32_t z4 = o1 + o3;
-    const std::int32_t z5 = (z3 + z4) * kFix1_175875602;
-    o0 *= kFix0_298631336;
-    o1 *= kFix2_053119869;
-    o2 *= kFix3_072711026;
-    o3 *= kFix1_501321110;
-    z1 *= -kFix0_899976223;
-    z2 *= -kFix2_562915447;
-    z3 = z3 * -kFix1_961570560 + z5;
-    z4 = z4 * -kFix0_390180644 + z5;
+    Wrapping z2 = o1 + o2;
+    Wrapping z3 = o0 + o2;
+    Wrapping z4 = o1 + o3;
+    const Wrapping z5 = (z3 + z4) * W(kFix1_175875602);
+    o0 *= W(kFix0_298631336);
+    o1 *= W(kFix2_053119869);
+    o2 *= W(kFix3_072711026);
+    o3 *= W(kFix1_501321110);
+    z1 *= W(-kFix0_899976223);
+    z2 *= W(-kFix2_562915447);
+    z3 = z3 * W(-kFix1_961570560) + z5;
+    z4 = z4 * W(-kFix0_390180644) + z5;
     o0 += z1 + z3;
     o1 += z2 + z4;
     o2 += z2 + z3;
@@ -88,11 +87,8 @@ inline IdctOut Idct1d(std::int32_t i0, std::int32_t i1, std::int32_t i2, std::in
     return IdctOut{{e10 + o3, e11 + o2, e12 + o1, e13 + o0, e13 - o0, e12 - o1, e11 - o2, e10 - o3}};
 }
 
-// A descaled IDCT output as an index into the range limit around its centre.
-inline int Limited(std::int32_t x, int n)
-{
-    return std::clamp((x + (std::int32_t(1) << (n - 1))) >> n, -640, 383);
-}
+// x / 2^n rounded, as a signed value.
+inline std::int32_t Descale(Wrapping x, int n) { return std::int32_t(x + (Wrapping(1) << (n - 1))) >> n; }
 
 // One row of an MCU to pixels: luma plus each channel's chroma offset, limited to 0-255, top
 // five bits of each. Fixed trip counts and plain arithmetic, so that the compiler vectorises it.
@@ -217,12 +213,10 @@ struct CJpegDecoder::BitReader {
 
 CJpegDecoder::CJpegDecoder()
 {
+    // Index (value + 128) mod 1024: 0-255 as they are, 256-639 above the range, 640-1023
+    // below it.
     for (int i = 0; i < int(m_rangeLimit.size()); ++i) {
-        const int v = std::clamp(i - kRangeCentre, 0, 255);
-        m_rangeLimit[std::size_t(i)] = std::uint8_t(v);
-        // Index (value + 128) mod 1024: 0-255 as they are, 256-639 above the range, 640-1023
-        // below it.
-        m_wrappedLimit[std::size_t(i)] = std::uint8_t(i < 256 ? i : i < 640 ? 255 : 0);
+        m_rangeLimit[std::size_t(i)] = std::uint8_t(i < 256 ? i : i < 640 ? 255 : 0);
     }
     constexpr int kScale = 16;
     constexpr std::int32_t kHalf = 1 << (kScale - 1);
@@ -422,7 +416,7 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
     const int dcSize = bits.Decode(dc);
     // Real predictions stay far inside 16 bits; damaged data must not overflow them.
     prediction = std::clamp(prediction + bits.Receive(dcSize & 0x0F), -32768, 32767);
-    coef[0] = std::clamp(prediction * quant[0], -kMaxCoefficient, kMaxCoefficient);
+    coef[0] = prediction * quant[0];
     bool acZero = true;
     for (int k = 1; k < 64;) {
         if (bits.count < 16) {
@@ -435,7 +429,7 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
                 break;
             }
             const int natural = kZigZag[k];
-            coef[natural] = std::clamp((fast >> 8) * quant[natural], -kMaxCoefficient, kMaxCoefficient);
+            coef[natural] = (fast >> 8) * quant[natural];
             acZero = false;
             ++k;
             continue;
@@ -455,48 +449,47 @@ void CJpegDecoder::DecodeBlock(BitReader& bits, const Huffman& dc, const Huffman
             break;
         }
         const int natural = kZigZag[k];
-        coef[natural] = std::clamp(bits.Receive(s) * quant[natural], -kMaxCoefficient, kMaxCoefficient);
+        coef[natural] = bits.Receive(s) * quant[natural];
         acZero = false;
         ++k;
     }
 
-    const std::uint8_t* limit = m_rangeLimit.data() + kRangeCentre + 128;
+    // The range limit, indexed by (value + 128) mod 1024.
+    const std::uint8_t* limit = m_rangeLimit.data();
+    const auto sample = [limit](std::int32_t value) { return limit[std::size_t(value + 128) & 1023]; };
     if (acZero) {
-        const std::uint8_t v = limit[Limited(coef[0], 3)];
+        const std::uint8_t v = sample(Descale(Wrapping(coef[0]), 3));
         for (int y = 0; y < 8; ++y) {
             std::memset(out + y * stride, v, 8);
         }
         return;
     }
-    std::int32_t work[64];
+    Wrapping work[64];
     for (int x = 0; x < 8; ++x) {
         const std::int32_t* c = coef + x;
         if ((c[8] | c[16] | c[24] | c[32] | c[40] | c[48] | c[56]) == 0) {
-            const std::int32_t dcValue = std::clamp(c[0] * (1 << kPass1Bits), -kMaxPass1, kMaxPass1);
+            const Wrapping dcValue = Wrapping(c[0]) << kPass1Bits;
             for (int y = 0; y < 8; ++y) {
                 work[y * 8 + x] = dcValue;
             }
             continue;
         }
-        const IdctOut r = Idct1d(c[0], c[8], c[16], c[24], c[32], c[40], c[48], c[56]);
-        constexpr int n = kConstBits - kPass1Bits;
+        const IdctOut r = Idct1d(Wrapping(c[0]), Wrapping(c[8]), Wrapping(c[16]), Wrapping(c[24]), Wrapping(c[32]),
+                                 Wrapping(c[40]), Wrapping(c[48]), Wrapping(c[56]));
         for (int y = 0; y < 8; ++y) {
-            work[y * 8 + x] = std::clamp((r.out[y] + (std::int32_t(1) << (n - 1))) >> n, -kMaxPass1, kMaxPass1);
+            work[y * 8 + x] = Wrapping(Descale(r.out[y], kConstBits - kPass1Bits));
         }
     }
     for (int y = 0; y < 8; ++y) {
-        const std::int32_t* w = work + y * 8;
+        const Wrapping* w = work + y * 8;
         std::uint8_t* row = out + y * stride;
         if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
-            std::memset(row, limit[Limited(w[0], kPass1Bits + 3)], 8);
+            std::memset(row, sample(Descale(w[0], kPass1Bits + 3)), 8);
             continue;
         }
         const IdctOut r = Idct1d(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
-        constexpr int n = kConstBits + kPass1Bits + 3;
         for (int x = 0; x < 8; ++x) {
-            // Masked into the wrapped table: exact for results within 512 of the range, and
-            // never outside the table for anything else.
-            row[x] = m_wrappedLimit[std::size_t(((r.out[x] + (1 << (n - 1))) >> n) + 128) & 1023];
+            row[x] = sample(Descale(r.out[x], kConstBits + kPass1Bits + 3));
         }
     }
 }

@@ -72,7 +72,6 @@ private:
     void StoreMcu(const std::uint8_t* samples, int mcuX, int mcuY, std::span<std::uint16_t> pixels) const;
 
     std::array<std::uint8_t, 1024> m_rangeLimit{};
-    std::array<std::uint8_t, 1024> m_wrappedLimit{};
     std::array<std::int32_t, 256> m_crToR{};
     std::array<std::int32_t, 256> m_cbToB{};
     std::array<std::int32_t, 256> m_crToG{};
