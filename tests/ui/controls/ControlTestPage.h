@@ -1,13 +1,23 @@
 #pragma once
 
-// A page for the controls' tests: it records every WM_COMMAND and WM_NOTIFY it receives, in
-// order, with the time it handled it.
+// Helpers of the controls' tests: a page that records every WM_COMMAND and WM_NOTIFY it receives,
+// in order, with the time it handled it; a language compiled into the storage root; flat-coloured
+// image strips; and keypad key files.
 
+#include "core/CSystem.h"
 #include "platform/sys/Clock.h"
+#include "platform/text/Encoding.h"
+#include "support/ImageFixture.h"
+#include "support/TempRoot.h"
+#include "tools/langc/CLanguageCompiler.h"
 #include "ui/pages/CPageBase.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace controltest {
@@ -54,20 +64,6 @@ private:
     std::vector<Note> m_notes;
 };
 
-}  // namespace controltest
-
-#include "core/CSystem.h"
-#include "platform/text/Encoding.h"
-#include "support/TempRoot.h"
-#include "tools/langc/CLanguageCompiler.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <string_view>
-
-namespace controltest {
-
 // Compiles a language source ("key = text" lines) as language 0x1F of the storage root and makes it
 // the system's language.
 inline void LoadLanguage(CSystem& system, const TempRoot& root, std::string_view source)
@@ -82,12 +78,6 @@ inline void LoadLanguage(CSystem& system, const TempRoot& root, std::string_view
                               std::string_view(reinterpret_cast<const char*>(image.data()), image.size())));
     ASSERT_TRUE(system.Texts().SelectLanguage(0x1F));
 }
-
-}  // namespace controltest
-
-#include "support/ImageFixture.h"
-
-namespace controltest {
 
 // Cell i of the controls' fixture strips: its own colour.
 inline image_fixture::Pixel CellColour(int cell) { return image_fixture::Pixel(0x0842 * (cell + 1)); }
@@ -116,6 +106,38 @@ inline int CellOfPixel(image_fixture::Pixel pixel)
         }
     }
     return -1;
+}
+
+// One key of a keypad key file (the language's 32-byte key record).
+struct TestKey {
+    int left, top, right, bottom;
+    std::uint32_t stateBits, flags;
+    std::uint16_t plain, shifted;
+};
+
+// The bytes of a key file holding `keys`.
+inline std::vector<std::uint8_t> KeyFile(const std::vector<TestKey>& keys)
+{
+    std::vector<std::uint8_t> bytes(4 + 32 * keys.size(), 0);
+    const auto put = [&bytes](std::size_t at, std::uint32_t value, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[at + i] = std::uint8_t(value >> (8 * i));
+        }
+    };
+    put(0, std::uint32_t(keys.size()), 4);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const TestKey& k = keys[i];
+        const std::size_t at = 4 + 32 * i;
+        put(at, std::uint32_t(k.left), 4);
+        put(at + 4, std::uint32_t(k.top), 4);
+        put(at + 8, std::uint32_t(k.right), 4);
+        put(at + 12, std::uint32_t(k.bottom), 4);
+        put(at + 16, k.stateBits, 4);
+        put(at + 20, k.flags, 4);
+        put(at + 24, k.plain, 2);
+        put(at + 26, k.shifted, 2);
+    }
+    return bytes;
 }
 
 }  // namespace controltest

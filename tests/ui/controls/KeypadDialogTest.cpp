@@ -23,35 +23,17 @@ constexpr WStringView kTheme = u"\\NandFlash\\Brindlewick\\Themes\\Keys\\";
 // then back space, the separator and the sign in the row below.
 std::vector<std::uint8_t> NumericKeys()
 {
-    struct Key {
-        int left, top;
-        std::uint32_t flags;
-        std::uint16_t code;
+    std::vector<controltest::TestKey> keys;
+    const auto add = [&keys](int left, int top, std::uint32_t flags, std::uint16_t code) {
+        keys.push_back(controltest::TestKey{left, top, left + 30, top + 30, 0, flags, code, code});
     };
-    std::vector<Key> keys;
     for (int digit = 0; digit < 10; ++digit) {
-        keys.push_back(Key{30 * digit, 0, 0x01, std::uint16_t(u'0' + digit)});
+        add(30 * digit, 0, 0x01, std::uint16_t(u'0' + digit));
     }
-    keys.push_back(Key{0, 30, 0x09, 8});
-    keys.push_back(Key{30, 30, 0x01, u'.'});
-    keys.push_back(Key{60, 30, 0x01, u'-'});
-    std::vector<std::uint8_t> bytes(4 + 32 * keys.size(), 0);
-    const auto put = [&bytes](std::size_t at, std::uint32_t value, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            bytes[at + i] = std::uint8_t(value >> (8 * i));
-        }
-    };
-    put(0, std::uint32_t(keys.size()), 4);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::size_t at = 4 + 32 * i;
-        put(at, std::uint32_t(keys[i].left), 4);
-        put(at + 4, std::uint32_t(keys[i].top), 4);
-        put(at + 8, std::uint32_t(keys[i].left + 30), 4);
-        put(at + 12, std::uint32_t(keys[i].top + 30), 4);
-        put(at + 20, keys[i].flags, 4);
-        put(at + 24, keys[i].code, 2);
-    }
-    return bytes;
+    add(0, 30, 0x09, 8);
+    add(30, 30, 0x01, u'.');
+    add(60, 30, 0x01, u'-');
+    return controltest::KeyFile(keys);
 }
 
 class KeypadDialogTest : public ::testing::Test {

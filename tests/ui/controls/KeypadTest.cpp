@@ -21,35 +21,8 @@ namespace {
 constexpr int kLayout = 2;
 constexpr UINT kKeypadId = 1000;
 
-struct Key {
-    int left, top, right, bottom;
-    std::uint32_t stateBits, flags;
-    std::uint16_t plain, shifted;
-};
-
-std::vector<std::uint8_t> KeyFile(const std::vector<Key>& keys)
-{
-    std::vector<std::uint8_t> bytes(4 + 32 * keys.size(), 0);
-    const auto put = [&bytes](std::size_t at, std::uint32_t value, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            bytes[at + i] = std::uint8_t(value >> (8 * i));
-        }
-    };
-    put(0, std::uint32_t(keys.size()), 4);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const Key& k = keys[i];
-        const std::size_t at = 4 + 32 * i;
-        put(at, std::uint32_t(k.left), 4);
-        put(at + 4, std::uint32_t(k.top), 4);
-        put(at + 8, std::uint32_t(k.right), 4);
-        put(at + 12, std::uint32_t(k.bottom), 4);
-        put(at + 16, k.stateBits, 4);
-        put(at + 20, k.flags, 4);
-        put(at + 24, k.plain, 2);
-        put(at + 26, k.shifted, 2);
-    }
-    return bytes;
-}
+using Key = controltest::TestKey;
+using controltest::KeyFile;
 
 // Row 0: "1" (repeats) and "2"; row 1: back space, delete, left, right, home, end, clear;
 // row 2: shift (one key), lock, and "a" with "A" shifted.
