@@ -298,12 +298,23 @@ TEST_F(ButtonDrawTest, UnderThePaintHoldThePagePaintsTheButtonItself)
     RECT pending{};
     EXPECT_FALSE(platform::GetUpdateRect(button.GetSafeHwnd(), &pending)) << "Paint leaves a repaint behind";
 
-    // The command-state refresh under the hold: the profile button takes its profile's name.
+    // The command-state refresh under the hold: the separation toggle takes its check, the
+    // profile button its profile's name; the toggle paints once afterwards.
+    platform::DestroyWindow(button.GetSafeHwnd());
+    CGdiButton separation(ButtonStyle::Visible);
+    ASSERT_TRUE(separation.CreateAt(m_page, kX, kY, Cid::Separation));
     CGdiButton profile(ButtonStyle::Visible);
     ASSERT_TRUE(profile.CreateAt(m_page, 300, kY, Cid::Profile1));
-    h.System().RefreshCommandButtons(PaintHold::Hold);
+    h.RunUntilIdle();
+    for (const std::int32_t on : {1, 0}) {
+        h.System().CurrentProfile()->Current().m_separation = on;
+        h.System().RefreshCommandButtons(PaintHold::Hold);
+        EXPECT_EQ(separation.CheckLook(), on != 0 ? CGdiButton::kLookPressed : 0u);
+        EXPECT_EQ(h.System().PaintHoldCount(), 0);
+        h.RunUntilIdle();
+        EXPECT_EQ(CellAt(), on) << on;
+    }
     EXPECT_EQ(profile.LabelKey(), h.System().Profiles().GetDisplayName(0, 2));
-    EXPECT_EQ(h.System().PaintHoldCount(), 0);
 }
 
 TEST_F(ButtonDrawTest, AWaitingPictureButtonGetsTheNoImageSymbolWhenTheTransferFails)
