@@ -46,6 +46,9 @@ protected:
             theme.Rect(n + ".Rect", 100, 100, 400, 160).Rect(n + ".Value.Image.Rect", 100, 40, 400, 90);
             theme.U32(n + ".Value.Default.Normal.Text.Color", 0x00FF00).U32(n + ".Value.Default.Illegal.Text.Color", 0x0000FF);
         }
+        theme.Pair("Button.Btn02.Frame.Size", 60, 40)
+            .Pair("Layout.CfgDlg01.Button.Ok.TopLeft", 500, 400)
+            .Pair("Layout.CfgDlg01.Button.Cancel.TopLeft", 400, 400);
         ASSERT_TRUE(theme.WriteTo(h.Root(), WString(kTheme) + u"Cfg.thm"));
         ASSERT_TRUE(h.System().ThemeLayouts()->Load(u"Keys", u"Cfg.thm"));
         h.System().Texts().KeypadLayout(4).SetData(NumericKeys());
@@ -111,6 +114,18 @@ TEST_F(KeypadDialogTest, TheIntegerDialogShowsInvalidValuesAndDisablesOk)
         EXPECT_EQ(page.ValueField().GetText(), page.ValueText());
     }
     EXPECT_EQ(page.Keypad().Caret(), 1);
+}
+
+TEST_F(KeypadDialogTest, ARunEndsWithOkAndTheCallerReadsTheStoredValue)
+{
+    KeypadNumberArgs args;
+    args.unit.SetKind(UNIT_NUMBER, 1.0f, 0);
+    args.value = 42;
+    CPageKeypadNum02 page(10, 500, 0, args);
+    h.AnswerModalWithTap(CPageKeypad::kDialogId, int(kOkButtonId));
+    EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalOk);
+    EXPECT_EQ(page.GetValue(), 42);
+    ASSERT_EQ(h.ModalRuns().size(), 1u);
 }
 
 TEST_F(KeypadDialogTest, AnEighthDigitIsRefusedAndTheValueStays)
