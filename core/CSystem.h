@@ -48,9 +48,6 @@
 #include "foundation/runtime/CSettingsExportThread.h"
 #include "foundation/runtime/CSettingsImportThread.h"
 #include "foundation/runtime/CStorageMonitor.h"
-#include "foundation/util/CommandIds.h"
-#include "platform/io/Ipv4Address.h"
-#include "platform/sys/Clock.h"
 #include "platform/text/WideString.h"
 #include "platform/ui/WindowTypes.h"
 
@@ -59,7 +56,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,6 +67,10 @@ class IScanSender;
 class ISystemPage;
 class ISystemUi;
 class IUpdaterHandOver;
+
+namespace platform {
+class IClock;
+}  // namespace platform
 
 inline constexpr std::uint16_t kScannerUdpPort = 5100;
 inline constexpr std::uint32_t kScannerSerialPort = 1;
@@ -492,35 +492,9 @@ private:
     // Every registered button, or those of one content identifier.
     void RefreshButtons(PaintHold hold, std::optional<std::uint32_t> onlyId);
 
-    // Settings push. Each Push sends when a value differs from its last-sent copy (or when
-    // everything is sent), updates the copy only when the link accepted the line, and returns
-    // whether it sent.
-    struct PushContext;
-    struct BlockCommands {
-        std::string_view sides;
-        std::string_view length;
-        std::string_view doublePaper;
-    };
-    bool PushNumbers(PushContext& push, std::string_view prefix, std::span<std::int32_t> cache,
-                     std::span<const std::int32_t> values);
-    // Whether the command of `key` (its prefix) is due: forced, changed, or refused last time.
-    bool IsPushDue(const PushContext& push, std::string_view key, bool changed) const;
-    // Notes the link's answer to the command's line(s): accepted clears a refusal, refused keeps
-    // the command due for the next push. True when accepted.
-    bool NotePushed(std::string_view key, bool accepted);
-    bool PushNumber(PushContext& push, std::string_view prefix, std::int32_t& cache, std::int32_t value);
-    bool PushBlock(PushContext& push, const BlockCommands& names, std::array<std::int32_t, 13>& cache,
-                   const std::array<std::int32_t, 13>& block);
-    void PushFeeder(PushContext& push, CProfileData& profile);
-    void PushDoublePaper(PushContext& push, const CProfileData& profile);
-    void PushFeedValues(PushContext& push, const CProfileData& profile);
-    void PushPaperClip(PushContext& push, const CProfileData& profile);
-    void PushScanningLock(PushContext& push);
-    void PushSpeed(PushContext& push, const CProfileData& profile);
-    void PushBlocks(PushContext& push, const CProfileData& profile);
-    bool PushName(PushContext& push, std::string_view prefix, WString& cache, WStringView name);
-    void PushNames(PushContext& push);
-    std::int32_t ScanningLock();
+    // Settings push (CSystemSettingsPush.cpp).
+    class SettingsPush;
+    friend class SettingsPush;
 
     // Synchronous reads: registers an event with the value (clearing it), sends the request and
     // waits at most 1000 ms; true when the answer arrived (the caller then reads the value).

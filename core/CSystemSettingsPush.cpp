@@ -11,6 +11,9 @@
 #include "platform/text/Format.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
 
 namespace {
 
@@ -18,101 +21,119 @@ constexpr std::size_t kNameBytes = 16;
 
 }  // namespace
 
-struct CSystem::PushContext {
-    bool force = false;
-    bool notable = false;
-    bool damagedPatchFunction = false;
+// One settings push: the commands in the scanner's order, each sent when its values differ from
+// the last-sent copy (or when everything is sent); the copy changes only when the link accepted
+// the line. Each Push returns whether it sent.
+class CSystem::SettingsPush {
+public:
+    SettingsPush(CSystem& system, bool force, bool notable) : m_system(system), m_force(force), m_notable(notable) {}
+
+    void Run(CProfileData& data)
+    {
+        PushFeeder(data);
+        PushDoublePaper(data);
+        PushFeedValues(data);
+        PushPaperClip(data);
+        PushScanningLock();
+        PushSpeed(data);
+        PushBlocks(data);
+        PushNames();
+    }
+    // Whether something that the buttons show was sent (or a refresh was asked for).
+    bool Notable() const { return m_notable; }
+    // Whether a patch function above 5 was sent as 0.
+    bool DamagedPatchFunction() const { return m_damagedPatchFunction; }
+
+private:
+    struct BlockCommands {
+        std::string_view sides;
+        std::string_view length;
+        std::string_view doublePaper;
+    };
+
+    // Whether the command of `key` (its prefix) is due: forced, changed, or refused last time.
+    bool IsPushDue(std::string_view key, bool changed) const;
+    // Notes the link's answer to the command's line(s): accepted clears a refusal, refused keeps
+    // the command due for the next push. True when accepted.
+    bool NotePushed(std::string_view key, bool accepted);
+    bool PushNumbers(std::string_view prefix, std::span<std::int32_t> cache, std::span<const std::int32_t> values);
+    bool PushNumber(std::string_view prefix, std::int32_t& cache, std::int32_t value);
+    bool PushBlock(const BlockCommands& names, std::array<std::int32_t, 13>& cache,
+                   const std::array<std::int32_t, 13>& block);
+    void PushFeeder(CProfileData& data);
+    void PushDoublePaper(const CProfileData& data);
+    void PushFeedValues(const CProfileData& data);
+    void PushPaperClip(const CProfileData& data);
+    void PushScanningLock();
+    void PushSpeed(const CProfileData& data);
+    void PushBlocks(const CProfileData& data);
+    bool PushName(std::string_view prefix, WString& cache, WStringView name);
+    void PushNames();
+    std::int32_t ScanningLock() const;
+
+    CSystem& m_system;
+    bool m_force;
+    bool m_notable;
+    bool m_damagedPatchFunction = false;
 };
 
-bool CSystem::IsPushDue(const PushContext& push, std::string_view key, bool changed) const
+bool CSystem::SettingsPush::IsPushDue(const std::string_view key, bool changed) const
 {
-    return push.force || changed || std::find(m_unsent.begin(), m_unsent.end(), key) != m_unsent.end();
+    return m_force || changed || std::find(m_system.m_unsent.begin(), m_system.m_unsent.end(), key) != m_system.m_unsent.end();
 }
 
-bool CSystem::NotePushed(std::string_view key, bool accepted)
+bool CSystem::SettingsPush::NotePushed(std::string_view key, bool accepted)
 {
-    const auto found = std::find(m_unsent.begin(), m_unsent.end(), key);
-    if (accepted && found != m_unsent.end()) {
-        m_unsent.erase(found);
-    } else if (!accepted && found == m_unsent.end()) {
-        m_unsent.push_back(key);
+    const auto found = std::find(m_system.m_unsent.begin(), m_system.m_unsent.end(), key);
+    if (accepted && found != m_system.m_unsent.end()) {
+        m_system.m_unsent.erase(found);
+    } else if (!accepted && found == m_system.m_unsent.end()) {
+        m_system.m_unsent.push_back(key);
     }
     return accepted;
 }
 
-void CSystem::SendSettings(PushScope scope, ButtonRefresh refresh, PaintHold hold)
-{
-    PushContext push;
-    push.notable = refresh == ButtonRefresh::Always;
-    const std::int32_t linkState = m_values.linkState.Read();
-    CProfile* profile = CurrentProfile();
-    if (linkState >= 1 && profile != nullptr) {
-        push.force = scope == PushScope::Everything;
-        if (linkState == 1) {
-            // The first push after the start-up exchange sends everything.
-            m_values.linkState.Set(2);
-            push.force = true;
-        }
-        CProfileData& data = profile->Current();
-        PushFeeder(push, data);
-        PushDoublePaper(push, data);
-        PushFeedValues(push, data);
-        PushPaperClip(push, data);
-        PushScanningLock(push);
-        PushSpeed(push, data);
-        PushBlocks(push, data);
-        PushNames(push);
-        if (push.damagedPatchFunction) {
-            LogNote(u"Profile " + platform::Format(u"%d", profile->GetNumber() + 1).value_or(WString()) +
-                    u": a patch function above 5 in the shutter or sort settings was sent as 0");
-        }
-    }
-    if (push.notable) {
-        RefreshCommandButtons(hold);
-    }
-}
-
-bool CSystem::PushNumbers(PushContext& push, std::string_view prefix, std::span<std::int32_t> cache,
+bool CSystem::SettingsPush::PushNumbers(std::string_view prefix, std::span<std::int32_t> cache,
                           std::span<const std::int32_t> values)
 {
-    if (!IsPushDue(push, prefix, !std::equal(cache.begin(), cache.end(), values.begin(), values.end()))) {
+    if (!IsPushDue(prefix, !std::equal(cache.begin(), cache.end(), values.begin(), values.end()))) {
         return false;
     }
-    m_commandText.Begin(prefix);
+    m_system.m_commandText.Begin(prefix);
     for (std::int32_t value : values) {
-        m_commandText.AddNumber(value);
+        m_system.m_commandText.AddNumber(value);
     }
-    if (NotePushed(prefix, Send(m_commandText.Text()))) {
+    if (NotePushed(prefix, m_system.Send(m_system.m_commandText.Text()))) {
         std::copy(values.begin(), values.end(), cache.begin());
     }
     return true;
 }
 
-bool CSystem::PushNumber(PushContext& push, std::string_view prefix, std::int32_t& cache, std::int32_t value)
+bool CSystem::SettingsPush::PushNumber(std::string_view prefix, std::int32_t& cache, std::int32_t value)
 {
-    return PushNumbers(push, prefix, std::span<std::int32_t>(&cache, 1), std::span<const std::int32_t>(&value, 1));
+    return PushNumbers(prefix, std::span<std::int32_t>(&cache, 1), std::span<const std::int32_t>(&value, 1));
 }
 
-void CSystem::PushFeeder(PushContext& push, CProfileData& data)
+void CSystem::SettingsPush::PushFeeder(CProfileData& data)
 {
     // The speed first: limited by the scanner's reported upper limit and the model, and written
     // back into the profile; it is sent after the scanning lock.
-    if (m_speedLimit.has_value() && data.m_speed > *m_speedLimit) {
-        data.m_speed = *m_speedLimit;
+    if (m_system.m_speedLimit.has_value() && data.m_speed > *m_system.m_speedLimit) {
+        data.m_speed = *m_system.m_speedLimit;
     }
-    data.m_speed = m_scannerModel.ClampSpeed(data.m_speed);
+    data.m_speed = m_system.m_scannerModel.ClampSpeed(data.m_speed);
 
-    if (m_motorVersion < 2 && data.m_feederMode > 5) {
+    if (m_system.m_motorVersion < 2 && data.m_feederMode > 5) {
         data.m_feederMode = 5;
     }
-    push.notable |= PushNumber(push, "WMODUS:", m_sent.feederMode, data.m_feederMode);
+    m_notable |= PushNumber("WMODUS:", m_system.m_sent.feederMode, data.m_feederMode);
 }
 
-void CSystem::PushDoublePaper(PushContext& push, const CProfileData& data)
+void CSystem::SettingsPush::PushDoublePaper(const CProfileData& data)
 {
-    if (m_sent.doublePaperSwitch != data.m_doublePaper) {
-        m_sent.doublePaperSwitch = data.m_doublePaper;
-        push.notable = true;
+    if (m_system.m_sent.doublePaperSwitch != data.m_doublePaper) {
+        m_system.m_sent.doublePaperSwitch = data.m_doublePaper;
+        m_notable = true;
     }
     const bool on = data.m_doublePaper != 0;
     const std::array<std::int32_t, 12> values{
@@ -123,87 +144,87 @@ void CSystem::PushDoublePaper(PushContext& push, const CProfileData& data)
         data.m_dpSensitivity,                data.m_dpMinLength,
         data.m_dpAreaMode,                   data.m_dpAreaBoundary};
     static constexpr std::string_view kDoublePaperKey = "WDFEED:";
-    if (IsPushDue(push, kDoublePaperKey, m_sent.doublePaper != values)) {
-        if ((FeatureBits() & 0x1) != 0) {
-            m_commandText.Begin("WDFEED5:");
+    if (IsPushDue(kDoublePaperKey, m_system.m_sent.doublePaper != values)) {
+        if ((m_system.FeatureBits() & 0x1) != 0) {
+            m_system.m_commandText.Begin("WDFEED5:");
             for (std::int32_t value : values) {
-                m_commandText.AddNumber(value);
+                m_system.m_commandText.AddNumber(value);
             }
         } else {
             // Without the two extra sensors: a, c, e and the seven common values.
-            m_commandText.Begin("WDFEED:");
+            m_system.m_commandText.Begin("WDFEED:");
             for (std::size_t index : {0u, 2u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
-                m_commandText.AddNumber(values[index]);
+                m_system.m_commandText.AddNumber(values[index]);
             }
         }
-        if (NotePushed(kDoublePaperKey, Send(m_commandText.Text()))) {
-            m_sent.doublePaper = values;
+        if (NotePushed(kDoublePaperKey, m_system.Send(m_system.m_commandText.Text()))) {
+            m_system.m_sent.doublePaper = values;
         }
     }
 
-    if (m_sent.lengthMode != data.m_dpLengthDetection) {
-        m_sent.lengthMode = data.m_dpLengthDetection;
-        push.notable = true;
+    if (m_system.m_sent.lengthMode != data.m_dpLengthDetection) {
+        m_system.m_sent.lengthMode = data.m_dpLengthDetection;
+        m_notable = true;
     }
     const std::int32_t length = data.m_dpLengthDetection == 1 ? data.m_dpMaxOverLength : 0;
-    (void)PushNumber(push, "WDFLEN:", m_sent.lengthValue, length);
+    (void)PushNumber("WDFLEN:", m_system.m_sent.lengthValue, length);
 }
 
-void CSystem::PushFeedValues(PushContext& push, const CProfileData& data)
+void CSystem::SettingsPush::PushFeedValues(const CProfileData& data)
 {
-    push.notable |= PushNumber(push, "WSEPA:", m_sent.separation, data.m_separation);
-    if ((FeatureBits() & 0x2) != 0) {
-        push.notable |= PushNumber(push, "WSFORCE:", m_sent.separationForce, data.m_separationPressure);
+    m_notable |= PushNumber("WSEPA:", m_system.m_sent.separation, data.m_separation);
+    if ((m_system.FeatureBits() & 0x2) != 0) {
+        m_notable |= PushNumber("WSFORCE:", m_system.m_sent.separationForce, data.m_separationPressure);
     }
-    (void)PushNumber(push, "WPFEED:", m_sent.paperFeed, data.m_preFeed);
-    (void)PushNumber(push, "WEFEED:", m_sent.exitFeed, data.m_extendedFeed);
-    (void)PushNumber(push, "WALIFT:", m_sent.lift, data.m_autoLift);
-    (void)PushNumber(push, "WDFDOWN:", m_sent.doublePaperDown, data.m_autoDown);
-    (void)PushNumber(push, "EXTLIFT:", m_sent.extendedLift, data.m_reFeed);
-    (void)PushNumber(push, "WFSOFT:", m_sent.softFeed, data.m_softFeed);
-    if (m_scannerModel.HasReloadTime()) {
-        (void)PushNumber(push, "WDELAY:", m_sent.reloadTime, data.m_reloadTime);
-        (void)PushNumber(push, "WDELAY2:", m_sent.reloadTimePlus, data.m_reloadTimePlus);
+    (void)PushNumber("WPFEED:", m_system.m_sent.paperFeed, data.m_preFeed);
+    (void)PushNumber("WEFEED:", m_system.m_sent.exitFeed, data.m_extendedFeed);
+    (void)PushNumber("WALIFT:", m_system.m_sent.lift, data.m_autoLift);
+    (void)PushNumber("WDFDOWN:", m_system.m_sent.doublePaperDown, data.m_autoDown);
+    (void)PushNumber("EXTLIFT:", m_system.m_sent.extendedLift, data.m_reFeed);
+    (void)PushNumber("WFSOFT:", m_system.m_sent.softFeed, data.m_softFeed);
+    if (m_system.m_scannerModel.HasReloadTime()) {
+        (void)PushNumber("WDELAY:", m_system.m_sent.reloadTime, data.m_reloadTime);
+        (void)PushNumber("WDELAY2:", m_system.m_sent.reloadTimePlus, data.m_reloadTimePlus);
     }
 }
 
-void CSystem::PushPaperClip(PushContext& push, const CProfileData& data)
+void CSystem::SettingsPush::PushPaperClip(const CProfileData& data)
 {
-    if (m_values.clipDetection.Read() == 0) {
+    if (m_system.m_values.clipDetection.Read() == 0) {
         return;
     }
-    push.notable |= PushNumber(push, "WSTAPON:", m_sent.paperClipSwitch, data.m_paperClip);
+    m_notable |= PushNumber("WSTAPON:", m_system.m_sent.paperClipSwitch, data.m_paperClip);
     const std::array<std::int32_t, 5> values{data.m_paperClipSensors[0], data.m_paperClipSensors[1],
                                              data.m_paperClipSensors[2], data.m_paperClipSensors[3],
                                              data.m_paperClipSensitivity};
-    (void)PushNumbers(push, "WSTAPLE:", m_sent.paperClip, values);
+    (void)PushNumbers("WSTAPLE:", m_system.m_sent.paperClip, values);
 }
 
-std::int32_t CSystem::ScanningLock()
+std::int32_t CSystem::SettingsPush::ScanningLock() const
 {
-    if (m_users.IsEnabled() && m_users.GetCurrentSlot() == 0) {
+    if (m_system.m_users.IsEnabled() && m_system.m_users.GetCurrentSlot() == 0) {
         return 1;  // a log-on is required and nobody is logged on
     }
-    if (m_openMenus > 0) {
+    if (m_system.m_openMenus > 0) {
         return 2;
     }
-    if (m_openDialogs > 0) {
+    if (m_system.m_openDialogs > 0) {
         return 3;
     }
     return 0;
 }
 
-void CSystem::PushScanningLock(PushContext& push) { (void)PushNumber(push, "NOSCAN:", m_sent.scanningLock, ScanningLock()); }
+void CSystem::SettingsPush::PushScanningLock() { (void)PushNumber("NOSCAN:", m_system.m_sent.scanningLock, ScanningLock()); }
 
-void CSystem::PushSpeed(PushContext& push, const CProfileData& data)
+void CSystem::SettingsPush::PushSpeed(const CProfileData& data)
 {
-    push.notable |= PushNumber(push, "WDPM:", m_sent.speed, data.m_speed);
+    m_notable |= PushNumber("WDPM:", m_system.m_sent.speed, data.m_speed);
 }
 
-bool CSystem::PushBlock(PushContext& push, const BlockCommands& names, std::array<std::int32_t, 13>& cache,
+bool CSystem::SettingsPush::PushBlock(const BlockCommands& names, std::array<std::int32_t, 13>& cache,
                         const std::array<std::int32_t, 13>& block)
 {
-    if (!IsPushDue(push, names.sides, cache != block)) {
+    if (!IsPushDue(names.sides, cache != block)) {
         return false;
     }
     bool accepted = true;
@@ -214,33 +235,33 @@ bool CSystem::PushBlock(PushContext& push, const BlockCommands& names, std::arra
             masks[0] = kShutterAllRear;
         } else if (mode == 2) {
             const ShutterMasks computed = ComputeShutterMasks(block);
-            push.damagedPatchFunction |= computed.damaged;
+            m_damagedPatchFunction |= computed.damaged;
             masks[0] = computed.side;
             std::copy(computed.functions.begin(), computed.functions.end(), masks.begin() + 1);
         }
-        m_commandText.Begin(names.sides);
+        m_system.m_commandText.Begin(names.sides);
         for (std::int32_t mask : masks) {
-            m_commandText.AddNumber(mask);
+            m_system.m_commandText.AddNumber(mask);
         }
-        accepted &= Send(m_commandText.Text());
+        accepted &= m_system.Send(m_system.m_commandText.Text());
     }
 
-    m_commandText.Begin(names.length);
+    m_system.m_commandText.Begin(names.length);
     const std::int32_t lengthMode = block[ProfileBlock::LengthMode];
     if (lengthMode == 0) {
         for (int i = 0; i < 3; ++i) {
-            m_commandText.AddNumber(0);
+            m_system.m_commandText.AddNumber(0);
         }
     } else {
-        m_commandText.AddNumber(block[ProfileBlock::LengthLimitMode] == 1 ? block[ProfileBlock::MinLength] / 10 : 0);
-        m_commandText.AddNumber(block[ProfileBlock::MaxLength] / 10);
-        m_commandText.AddNumber(lengthMode - 1);
+        m_system.m_commandText.AddNumber(block[ProfileBlock::LengthLimitMode] == 1 ? block[ProfileBlock::MinLength] / 10 : 0);
+        m_system.m_commandText.AddNumber(block[ProfileBlock::MaxLength] / 10);
+        m_system.m_commandText.AddNumber(lengthMode - 1);
     }
-    accepted &= Send(m_commandText.Text());
+    accepted &= m_system.Send(m_system.m_commandText.Text());
 
-    m_commandText.Begin(names.doublePaper);
-    m_commandText.AddNumber(block[ProfileBlock::DoublePaper]);
-    accepted &= Send(m_commandText.Text());
+    m_system.m_commandText.Begin(names.doublePaper);
+    m_system.m_commandText.AddNumber(block[ProfileBlock::DoublePaper]);
+    accepted &= m_system.Send(m_system.m_commandText.Text());
 
     if (NotePushed(names.sides, accepted)) {
         cache = block;
@@ -248,36 +269,61 @@ bool CSystem::PushBlock(PushContext& push, const BlockCommands& names, std::arra
     return true;
 }
 
-void CSystem::PushBlocks(PushContext& push, const CProfileData& data)
+void CSystem::SettingsPush::PushBlocks(const CProfileData& data)
 {
     static constexpr BlockCommands kShutter{"WSHUTTER:", "WSHLEN:", "WSHDFUP:"};
     static constexpr BlockCommands kSortRun{"WSORT:", "WSOLEN:", "WSODFUP:"};
-    push.notable |= PushBlock(push, kShutter, m_sent.shutter, data.m_shutter);
-    (void)PushBlock(push, kSortRun, m_sent.sortRun, data.m_sort);
+    m_notable |= PushBlock(kShutter, m_system.m_sent.shutter, data.m_shutter);
+    (void)PushBlock(kSortRun, m_system.m_sent.sortRun, data.m_sort);
 
     // "PE.6", "PE.4", "PE.1", "PE.3", "PE.2", "PE.T".
     const std::array<std::int32_t, 6>& patch = data.m_patch;
     const std::array<std::int32_t, 6> ordered{patch[4], patch[3], patch[0], patch[2], patch[1], patch[5]};
-    (void)PushNumbers(push, "WPATCH:", m_sent.patch, ordered);
+    (void)PushNumbers("WPATCH:", m_system.m_sent.patch, ordered);
 }
 
-bool CSystem::PushName(PushContext& push, std::string_view prefix, WString& cache, WStringView name)
+bool CSystem::SettingsPush::PushName(std::string_view prefix, WString& cache, WStringView name)
 {
-    if (!IsPushDue(push, prefix, cache != name)) {
+    if (!IsPushDue(prefix, cache != name)) {
         return false;
     }
-    m_commandText.Begin(prefix);
-    m_commandText.AddWideTextLimited(name, kNameBytes);
-    if (NotePushed(prefix, Send(m_commandText.Text()))) {
+    m_system.m_commandText.Begin(prefix);
+    m_system.m_commandText.AddWideTextLimited(name, kNameBytes);
+    if (NotePushed(prefix, m_system.Send(m_system.m_commandText.Text()))) {
         (void)SetTextIfChanged(cache, name);
     }
     return true;
 }
 
-void CSystem::PushNames(PushContext& push)
+void CSystem::SettingsPush::PushNames()
 {
-    push.notable |= PushName(push, "WUNAME:", m_sent.userName, m_users.GetCurrentAccount().GetName());
-    push.notable |= PushName(push, "WSNAME:", m_sent.scannerName, m_systemData.Record().GetScannerName());
+    m_notable |= PushName("WUNAME:", m_system.m_sent.userName, m_system.m_users.GetCurrentAccount().GetName());
+    m_notable |= PushName("WSNAME:", m_system.m_sent.scannerName, m_system.m_systemData.Record().GetScannerName());
+}
+
+void CSystem::SendSettings(PushScope scope, ButtonRefresh refresh, PaintHold hold)
+{
+    bool notable = refresh == ButtonRefresh::Always;
+    const std::int32_t linkState = m_values.linkState.Read();
+    CProfile* profile = CurrentProfile();
+    if (linkState >= 1 && profile != nullptr) {
+        bool force = scope == PushScope::Everything;
+        if (linkState == 1) {
+            // The first push after the start-up exchange sends everything.
+            m_values.linkState.Set(2);
+            force = true;
+        }
+        SettingsPush push(*this, force, notable);
+        push.Run(profile->Current());
+        notable = push.Notable();
+        if (push.DamagedPatchFunction()) {
+            LogNote(u"Profile " + platform::Format(u"%d", profile->GetNumber() + 1).value_or(WString()) +
+                    u": a patch function above 5 in the shutter or sort settings was sent as 0");
+        }
+    }
+    if (notable) {
+        RefreshCommandButtons(hold);
+    }
 }
 
 void CSystem::CountModalPage(int kind, int opened)

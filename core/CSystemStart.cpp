@@ -16,6 +16,7 @@
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/CVersionInfo.h"
 #include "foundation/util/IMessagePoster.h"
+#include "platform/sys/Clock.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
