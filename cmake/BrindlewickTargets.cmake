@@ -39,6 +39,8 @@ function(bw_layer layer)
   target_link_libraries(${layer} INTERFACE ${ARGN})
 endfunction()
 
+option(BW_TEST_PCH "Precompile the GoogleTest and GoogleMock headers of the test executables" ON)
+
 # bw_tests(<target> <folder> DEPS <targets...>): one GoogleTest executable from the test sources
 # of a folder under tests/, each test registered with CTest.
 function(bw_tests target folder)
@@ -51,6 +53,16 @@ function(bw_tests target folder)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${target} PRIVATE ${BW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} bw_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest and GoogleMock are parsed once per test executable, not once per test source.
+  if(BW_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # With the headers precompiled, g++ 12 inlines std::string's copies differently and reports
+    # bounds and overlaps it cannot know (known false positives of these four warnings); the
+    # tests also run under the address sanitizer, which catches the real thing.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+    endif()
+  endif()
   target_compile_definitions(${target} PRIVATE
     BW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BW_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
