@@ -317,6 +317,38 @@ TEST_F(ImageCacheTest, AnEvictedVodReloadsIntoItsOldEntry)
     EXPECT_EQ(small.LockCount(names[3]), 1);
 }
 
+TEST_F(ImageCacheTest, EvictionFollowsTheOrderOfRelease)
+{
+    CImageCache small;
+    small.Start(3 * kScreenBytes + 64, 0, 0, 4);
+    const std::vector<WString> names = {Path(u"R0.vod"), Path(u"R1.vod"), Path(u"R2.vod"), Path(u"R3.vod")};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(image_fixture::WriteVod(m_root, names[i], Flat(640, 480, Pixel(i))));
+    }
+    CImageHandle held[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(small.LoadVod(names[i], held[i]));
+    }
+    // Loaded 0, 1, 2; released 1, 2, 0 (0 twice locked, so its first release keeps it).
+    CImageHandle again;
+    ASSERT_TRUE(small.LoadVod(names[0], again));
+    small.Release(held[1]);
+    small.Release(again);
+    EXPECT_EQ(small.LockCount(names[0]), 1);
+    small.Release(held[2]);
+    small.Release(held[0]);
+    CImageHandle fourth;
+    ASSERT_TRUE(small.LoadVod(names[3], fourth));
+    EXPECT_EQ(small.LockCount(names[1]), 0) << "the first released goes first";
+    EXPECT_EQ(small.LockCount(names[2]), -1);
+    EXPECT_EQ(small.LockCount(names[0]), -1);
+    small.Release(fourth);
+    ASSERT_TRUE(small.LoadVod(names[1], fourth));
+    EXPECT_EQ(small.LockCount(names[2]), 0);
+    EXPECT_EQ(small.LockCount(names[0]), -1);
+    small.Release(fourth);
+}
+
 TEST_F(ImageCacheTest, JpegEntriesReuseGrowAndNeverReloadFromFiles)
 {
     const std::vector<std::uint8_t> big = jpeg_fixture::Compress(jpeg_fixture::ScanLike(200, 100));
