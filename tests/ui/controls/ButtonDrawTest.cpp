@@ -331,6 +331,23 @@ TEST_F(ButtonDrawTest, AWaitingPictureButtonGetsTheNoImageSymbolWhenTheTransferF
     EXPECT_EQ(button.SymbolStrip().cellCount, 3);
 }
 
+TEST_F(ButtonDrawTest, ASymbolImageIsDrawnCentredOverTheBackground)
+{
+    using image_fixture::kRed;
+    using image_fixture::kWhite;
+    Write(u"Symbol.vod", image_fixture::FlatStrip(20, 10, {kRed, kWhite}));
+    CGdiButton button(ButtonStyle::Visible);
+    ASSERT_TRUE(button.CreateAt(m_page, kX, kY, 1234, 1001));
+    EXPECT_FALSE(button.SetSymbolImage(WString(kTheme) + u"Missing.vod", u"", 1));
+    ASSERT_TRUE(button.SetSymbolImage(WString(kTheme) + u"Symbol.vod", u"", 2));
+    h.RunUntilIdle();
+    EXPECT_EQ(button.SymbolPosition().x, 20);  // (60 - 20) / 2
+    EXPECT_EQ(button.SymbolPosition().y, 15);  // (40 - 10) / 2
+    EXPECT_EQ(At(kX + 30, kY + 20), kRed);
+    EXPECT_EQ(CellAt(10, 20), 0);  // the background cell beside it
+    EXPECT_EQ(CellAt(30, 10), 0);
+}
+
 TEST_F(ButtonDrawTest, TheEditFieldScrollsToItsCaret)
 {
     CGdiButton probe(8 | ButtonStyle::Visible);

@@ -208,6 +208,7 @@ TEST_F(KeypadDialogTest, AUserNameIsValidOnlyWhenTheStoreWouldTakeItAsANewAccoun
         {u"A B", KeypadCheck::Invalid},
         {u"a_b", KeypadCheck::Invalid},  // the folder of "a b"
         {u"..\\x", KeypadCheck::Invalid},
+        {u"x:y", KeypadCheck::Invalid},
         {u"Night Shift", KeypadCheck::Valid},
     };
     CExposedUserName page;
