@@ -68,10 +68,17 @@ void CConfigFile::AddLines(const WString& text)
 bool CConfigFile::ReadValueAsWritten(const WString& path, WStringView key, WString& out)
 {
     CTextFile file;
-    if (!file.Load(path))
+    return file.Load(path) && FindValueAsWritten(file.Text(), key, out);
+}
+
+bool CConfigFile::FindValueAsWritten(const WString& text, WStringView key, WString& out)
+{
+    CTextFile lines;
+    lines.Insert(text);
+    if (!lines.Seek(0, 0))
         return false;
     WString line;
-    while (file.ReadLine(line)) {
+    while (lines.ReadLine(line)) {
         const std::size_t equals = line.find(u'=');
         if (equals != WString::npos && platform::EqualsNoCase(TrimText(line, 0, std::ptrdiff_t(equals)), key)) {
             out = TrimText(line, equals + 1);

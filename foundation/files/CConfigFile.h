@@ -98,6 +98,8 @@ public:
     // the comment rule, which would cut a password's hash string at a "//" that its base64 may
     // hold. False when the file cannot be read or has no such line.
     [[nodiscard]] static bool ReadValueAsWritten(const WString& path, WStringView key, WString& out);
+    // The same on a file's decoded text.
+    [[nodiscard]] static bool FindValueAsWritten(const WString& text, WStringView key, WString& out);
 
 private:
     // The index of the first pair with that key, or -1.

@@ -1,6 +1,6 @@
 // Decodes arbitrary bytes as a text file in every encoding of both builds, walks its lines, and
-// reads the result as a configuration file with every getter; then saves nothing but checks that
-// the configuration text round-trips through its own parser.
+// reads the result as a configuration file with every getter and a value read as written; then
+// saves nothing but checks that the configuration text round-trips through its own parser.
 
 #include "foundation/files/CConfigFile.h"
 #include "foundation/files/CTextFile.h"
@@ -49,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (void)config.GetMultiByte(key, buffer, sizeof(buffer));
                 (void)config.GetTextDefault(key, u"");
             }
+            // A value read as written is a piece of one line of the text.
+            WString written;
+            if (CConfigFile::FindValueAsWritten(text, u"Account.Password", written) &&
+                (text.find(written) == WString::npos || written.find(u'\n') != WString::npos))
+                std::abort();
             // What a save would write parses back to the same pairs.
             CConfigFile reread(flavor);
             reread.AddLines(config.BuildText());
