@@ -362,7 +362,7 @@ TEST_F(StickLogOnTest, ProfilesFromTheStickForThisLogOnOrStored)
     }
 }
 
-TEST_F(StickLogOnTest, ABuiltInAccountIsNeverGivenProfile8Or9)
+TEST_F(StickLogOnTest, ABuiltInAccountIsNeverGivenProfile8Or9AndNoProfileMeansTheStartProfile)
 {
     StartWithAccounts();
     System().SelectProfile(2);
@@ -371,6 +371,12 @@ TEST_F(StickLogOnTest, ABuiltInAccountIsNeverGivenProfile8Or9)
     ArriveWith(Account("Administrator", hash, 0, 0) + "Profile.Enable=0\r\nProfile.Activate=8\r\n");
     EXPECT_EQ(CurrentName(), u"Administrator");
     EXPECT_EQ(CurrentProfile(), 0);
+    // A number that is no profile is read as the account's start profile.
+    ASSERT_EQ(System().Users().LogOff(), LOGOFF_OK);
+    (void)System().Users().FindAccount(u"Anna").SetLastProfile(3);
+    ArriveWith(Account("Anna", AnnasHash(), 0, 0) + "Profile.Enable=0\r\nProfile.Activate=12\r\n");
+    EXPECT_EQ(CurrentName(), u"Anna");
+    EXPECT_EQ(CurrentProfile(), 3);
 }
 
 TEST_F(StickLogOnTest, NoLogOnWhileScanningOrWithAMenuOrAnotherDialogOpen)
