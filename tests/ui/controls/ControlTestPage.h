@@ -113,6 +113,7 @@ struct TestKey {
     int left, top, right, bottom;
     std::uint32_t stateBits, flags;
     std::uint16_t plain, shifted;
+    std::uint16_t third = 0;
 };
 
 // The bytes of a key file holding `keys`.
@@ -136,6 +137,7 @@ inline std::vector<std::uint8_t> KeyFile(const std::vector<TestKey>& keys)
         put(at + 20, k.flags, 4);
         put(at + 24, k.plain, 2);
         put(at + 26, k.shifted, 2);
+        put(at + 28, k.third, 2);
     }
     return bytes;
 }

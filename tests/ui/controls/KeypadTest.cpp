@@ -25,7 +25,8 @@ using Key = controltest::TestKey;
 using controltest::KeyFile;
 
 // Row 0: "1" (repeats) and "2"; row 1: back space, delete, left, right, home, end, clear;
-// row 2: shift (one key), lock, and "a" with "A" shifted.
+// row 2: shift (one key), lock, "a" with "A" shifted and "@" third, a key never usable, the
+// third modifier, and a key of shift and lock together.
 constexpr std::uint32_t kAct = 0x01;
 constexpr std::uint32_t kFunction = 0x01 | 0x08;
 const std::vector<Key> kKeys = {
@@ -40,8 +41,10 @@ const std::vector<Key> kKeys = {
     {240, 40, 280, 80, 0, kFunction, KeypadFunction::Clear, 0},
     {0, 80, 40, 120, 0x02, 0x08, 0, 0},
     {40, 80, 80, 120, 0x08, 0x08, 0, 0},
-    {80, 80, 120, 120, 0, kAct | 0x02, u'a', u'A'},
+    {80, 80, 120, 120, 0, kAct | 0x02 | 0x04, u'a', u'A', u'@'},
     {120, 80, 160, 120, 0, kAct | 0x40, u'x', u'x'},  // never usable
+    {160, 80, 200, 120, 0x04, 0x08, 0, 0},            // the third-character modifier
+    {200, 80, 240, 120, 0x0A, 0x08, 0, 0},            // shift and lock at once
 };
 
 POINT CentreOfKey(int index)
@@ -159,6 +162,28 @@ TEST_F(KeypadTest, FunctionKeys)
     TapKey(4);
     TapKey(5);
     EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(KeypadTest, ModifierStatesAfterEachTap)
+{
+    struct Step {
+        int key;
+        std::uint32_t state;  // after the tap
+    };
+    // A modifier equal to the state clears it; another replaces it and lasts past its release
+    // when it shares no bit with the previous state. A character key keeps only the lock.
+    const Step steps[] = {
+        {9, 0x02}, {9, 0x00}, {10, 0x08}, {9, 0x02}, {11, 0x00},  // "A"
+        {13, 0x04}, {11, 0x00},                                   // "@"
+        {10, 0x08}, {11, 0x08},                                   // "A", the lock stays
+        {14, 0x00},                                               // shares the lock bit
+        {14, 0x0A}, {14, 0x00},
+    };
+    for (const Step& step : steps) {
+        TapKey(step.key);
+        EXPECT_EQ(m_keypad.ModifierState(), step.state) << step.key;
+    }
+    EXPECT_EQ(m_keypad.Text(), u"A@A");
 }
 
 TEST_F(KeypadTest, ShiftLastsOneKeyAndTheLockStays)
