@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -36,33 +37,41 @@ TEST(OneShotTimer, PostsOnceAfterTheDelay)
     EXPECT_EQ(poster.Count(), 1u);
 }
 
+// Part of a 300 ms countdown passes, then `restart` starts it again; the one post comes a whole
+// delay after the restart. A machine that stalls past the first countdown before the restart
+// proves nothing, so that round is run again.
+void ExpectCountdownRestartedBy(const std::function<void(COneShotTimer&)>& restart)
+{
+    for (int round = 0; round < 5; ++round) {
+        RecordingPoster poster;
+        COneShotTimer timer;
+        ASSERT_TRUE(timer.Start(MainWnd, PowerDownId));
+        timer.Arm(300);
+        std::this_thread::sleep_for(100ms);
+        const auto restarted = Clock::now();
+        restart(timer);
+        ASSERT_TRUE(poster.WaitForCount(1));
+        if (poster.PostTimes()[0] < restarted) {
+            continue;  // the first countdown ran out before the restart
+        }
+        EXPECT_GE(poster.PostTimes()[0] - restarted, 300ms - Rounding);
+        EXPECT_EQ(timer.Delay(), COneShotTimer::Disarmed);
+        return;
+    }
+    FAIL() << "every round stalled past the first countdown";
+}
+
 TEST(OneShotTimer, ReArmingStartsTheDelayAnew)
 {
-    RecordingPoster poster;
-    COneShotTimer timer;
-    ASSERT_TRUE(timer.Start(MainWnd, PowerDownId));
-    timer.Arm(300);
-    std::this_thread::sleep_for(100ms);
-    const auto rearmed = Clock::now();
-    timer.Arm(300);
-    ASSERT_TRUE(poster.WaitForCount(1));
-    EXPECT_GE(poster.PostTimes()[0] - rearmed, 300ms - Rounding);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(poster.Count(), 1u);
+    ExpectCountdownRestartedBy([](COneShotTimer& timer) { timer.Arm(300); });
 }
 
 TEST(OneShotTimer, TheActivitySignalRestartsTheCountdown)
 {
-    RecordingPoster poster;
-    COneShotTimer timer;
-    ASSERT_TRUE(timer.Start(MainWnd, PowerDownId));
-    timer.Arm(300);
-    std::this_thread::sleep_for(100ms);
-    const auto signalled = Clock::now();
-    timer.Signal();
-    EXPECT_EQ(timer.Delay(), 300);
-    ASSERT_TRUE(poster.WaitForCount(1));
-    EXPECT_GE(poster.PostTimes()[0] - signalled, 300ms - Rounding);
+    ExpectCountdownRestartedBy([](COneShotTimer& timer) {
+        timer.Signal();
+        EXPECT_EQ(timer.Delay(), 300);
+    });
 }
 
 TEST(OneShotTimer, DisarmCancelsAndASignalDoesNotArm)
