@@ -21,6 +21,7 @@
 #include "foundation/util/CommandIds.h"
 #include "foundation/util/TextUtil.h"
 #include "platform/fs/Files.h"
+#include "support/LoopbackBlock.h"
 #include "support/RecordingPoster.h"
 #include "support/SystemPeers.h"
 #include "support/TempRoot.h"
@@ -41,14 +42,16 @@ namespace e2e {
 inline constexpr std::int32_t kGenerousMs = 10000;
 
 // The addresses of one test: the panel on 127.<block>.<n>.1, the simulator on 127.<block>.<n>.2.
-// The end-to-end tests use block 77, the benchmarks block 78.
+// The end-to-end tests ask for block 77 and get one of 100 to 174 by their process
+// (testsupport::LoopbackBlock), so two worktrees' runs do not meet; the benchmarks use block 78.
 struct LoopbackPair {
     std::string panel;
     std::string scanner;
 };
 inline LoopbackPair PairOf(int block, int n)
 {
-    const std::string prefix = "127." + std::to_string(block) + "." + std::to_string(n) + ".";
+    const int byte = block == 77 ? testsupport::LoopbackBlock(100, 75) : block;
+    const std::string prefix = "127." + std::to_string(byte) + "." + std::to_string(n) + ".";
     return {prefix + "1", prefix + "2"};
 }
 

@@ -76,7 +76,7 @@ const ScanCommand kRows[] = {
 };
 const ScanCommandTable kTable{kRows, NameMatch::Exact};
 
-// The panel's UDP link on 127.21.<n>.1 and a simulator on 127.21.<n>.2.
+// The panel's UDP link on PanelAddress(n) and a simulator on SimAddress(n).
 class ScannerSimPanelLink : public ::testing::Test {
 protected:
     void Open(int n)

@@ -2,8 +2,9 @@
 
 // Stand-ins for the panel in the simulator's tests: a UDP socket on the panel's loopback
 // address that the test drives by hand, and a thread that answers the simulator's requests by a
-// table. Each test uses its own pair of addresses 127.21.<n>.1 (panel) and 127.21.<n>.2
-// (simulator), so tests may run in parallel. Waits are generous: they run out only when
+// table. Each test uses its own pair of addresses 127.<b>.<n>.1 (panel) and 127.<b>.<n>.2
+// (simulator), so tests may run in parallel; the block b (180 to 254) follows the process, so
+// another worktree's run does not meet them. Waits are generous: they run out only when
 // something is wrong.
 
 #include "tools/scanner-sim/CScannerSim.h"
@@ -11,6 +12,7 @@
 
 #include "platform/io/CUdpSocket.h"
 #include "platform/sync/Wait.h"
+#include "support/LoopbackBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +31,12 @@ namespace simtest {
 
 inline constexpr std::int32_t kGenerousMs = 5000;
 
-inline std::string PanelAddress(int n) { return "127.21." + std::to_string(n) + ".1"; }
-inline std::string SimAddress(int n) { return "127.21." + std::to_string(n) + ".2"; }
+inline std::string PairPrefix(int n)
+{
+    return "127." + std::to_string(testsupport::LoopbackBlock(180, 75)) + "." + std::to_string(n) + ".";
+}
+inline std::string PanelAddress(int n) { return PairPrefix(n) + "1"; }
+inline std::string SimAddress(int n) { return PairPrefix(n) + "2"; }
 
 inline std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
 
