@@ -482,6 +482,12 @@ LRESULT CGdiButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_timers.Stop(ButtonTimer::LongPress);
         if (m_swallowed > 0) {
             --m_swallowed;
+            // A swallowed double tap was captured by the platform's handling before the debounce:
+            // it lets go without a click.
+            if (GetCapture() == GetSafeHwnd()) {
+                SetPushed(false);
+                (void)ReleaseCapture();
+            }
             return 0;
         }
         OnRelease();

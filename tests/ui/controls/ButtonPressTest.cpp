@@ -89,6 +89,23 @@ TEST_F(ButtonPressTest, ASecondPressWithinTheDebounceTimeOfAnyButtonIsSwallowedW
     EXPECT_EQ(b.SwallowedPresses(), 0);
 }
 
+TEST_F(ButtonPressTest, ASwallowedDoubleTapLetsGoOfTheTouchWithoutAClick)
+{
+    CGdiButton& button = MakeButton(1001, ButtonBehaviour::PressRelease);
+    h.Advance(100);
+    Down(button);
+    Up(button);
+    EXPECT_EQ(Codes(m_page.Take()), (std::vector<UINT>{20, 0, 21, 22}));
+    h.Advance(20);
+    Down(button);  // the second tap of a double tap, within the debounce time
+    h.Advance(10);
+    Up(button);
+    EXPECT_TRUE(m_page.Take().empty());
+    EXPECT_EQ(platform::GetCapture(), HWND(0));
+    EXPECT_FALSE(button.IsPushed());
+    EXPECT_EQ(button.SwallowedPresses(), 0);
+}
+
 TEST_F(ButtonPressTest, TheDebounceIsMeasuredAcrossTheWrapOneShortOfModular)
 {
     // Last press at 0xFFFFFFF0, a tap at 0x00000020: measured 0x2F, where modular would be 0x30.
