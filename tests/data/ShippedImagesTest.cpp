@@ -59,7 +59,7 @@ std::string Describe(const fs::path& path) { return fs::relative(path, ShippedRo
 TEST(ShippedImagesTest, EveryPngComesBackFromItsVodWithTheSamePixels)
 {
     const fs::path sources = fs::path(BW_SOURCE_DIR) / "data" / "images";
-    const std::regex ownMask("^(Logo|CidBtn_Null|CidBtn_Wait|MenuBtn_UserLogInOut|PicBtn_.*|StateBtn_.*|Wait_Bkgnd)$");
+    const std::regex ownMask("^(Logo|CidBtn_Null|CidBtn_Wait|List_Buttons|MenuBtn_UserLogInOut|PicBtn_.*|StateBtn_.*|Wait_Bkgnd)$");
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(sources)) {
         if (entry.path().extension() != ".png") {
@@ -173,7 +173,11 @@ protected:
             return;
         }
         const fs::path path = WithExtension(ProgramFolder() / "Themes" / "Metal", platform::WideToUtf8(file));
-        CheckStrip(path, fs::path(), count, m_faults);
+        WString mask;
+        CheckStrip(path,
+                   node.GetText(".Mask", mask) ? WithExtension(ProgramFolder() / "Themes" / "Metal", platform::WideToUtf8(mask))
+                                               : fs::path(),
+                   count, m_faults);
         const std::optional<Size> size = SizeOf(path, m_faults);
         if (!size || count <= 0) {
             return;

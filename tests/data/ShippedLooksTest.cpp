@@ -8,6 +8,7 @@
 #include "support/ShippedRoot.h"
 #include "core/texts/Texts.h"
 #include "platform/gdi/CFontTable.h"
+#include "ui/controls/CGdiListbox.h"
 #include "ui/controls/GdiKeyPadButton.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
 #include "ui/theme/CThemeLayouts.h"
@@ -35,6 +36,32 @@ protected:
 private:
     GdiKeyPadButton m_keypad;
     int m_layout;
+};
+
+// A list page: the operator functions of the idle screen in list style 0, centred in the client
+// area, with two row buttons on the selected row.
+class CListPreview final : public CPageCfgDlgBase {
+public:
+    CListPreview() : CPageCfgDlgBase(0, 2503, 0, u""), m_list(0) {}
+
+protected:
+    void OnInitPage() override
+    {
+        (void)m_list.FillFromContentIds(4000, 4599, 0x04, 0x3FF, -1);
+        m_list.SortEntries();
+        (void)m_list.AddRowButton(2405);
+        (void)m_list.AddRowButton(2403);
+        const RECT& client = ThemeLayouts().DialogLayout(0).clientRect;
+        const SIZE size = ThemeLayouts().ListStyle(0).size;
+        const int width = size.cx, height = size.cy;
+        (void)m_list.Create(*this, (client.left + client.right - width) / 2, (client.top + client.bottom - height) / 2,
+                            1000);
+        m_list.SetSelection(1);
+    }
+    void OnPaintPage(platform::CDC& dc) override { m_list.Paint(dc); }
+
+private:
+    CGdiListbox m_list;
 };
 
 class ShippedLooksTest : public ::testing::TestWithParam<int> {
@@ -113,6 +140,15 @@ TEST_P(ShippedLooksTest, Keypads)
         (void)platform::DestroyWindow(page->GetSafeHwnd());
         h.RunUntilIdle();
     }
+}
+
+TEST_P(ShippedLooksTest, AListPage)
+{
+    auto* page = new CListPreview;
+    ASSERT_TRUE(page->CreateModeless(h.MainWindow().Handle(), true));
+    h.RunUntilIdle();
+    EXPECT_NE(h.FindControl(2402), 0u);  // more entries than rows: scroll down
+    EXPECT_FALSE(h.Screenshot(Name("list")).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLooksTest, ::testing::Values(7, 9),

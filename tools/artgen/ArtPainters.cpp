@@ -274,9 +274,9 @@ std::optional<CArtCanvas> PaintListBackground(CArtFonts&, const ArtRequest& r, s
     CArtCanvas canvas(w * 3, h);
     for (int c = 0; c < 3; ++c) {
         const int x = c * w;
-        // Outside the rows every cell is the same: the list's own buttons lie there.
+        // Outside the rows every cell is the same, the dialog's own colour: the list's own buttons
+        // lie there on these cells, next to the page's background.
         canvas.Fill(RECT{x, 0, x + w, h}, kContent);
-        canvas.Fill(RECT{x + rowRight + 4, 0, x + w, h}, RGB(0xDD, 0xE3, 0xE8));
         for (int top = 0; top + rowHeight <= h; top += offset) {
             const RECT row{x, top, x + rowRight, top + rowHeight};
             if (c == 0) {
