@@ -4,6 +4,7 @@
 #include "pages/PageRegistry.h"
 #include "platform/text/Encoding.h"
 #include "support/ImageFixture.h"
+#include "ui/controls/CGdiButton.h"
 #include "ui/images/CImageCache.h"
 #include "ui/theme/CThemeLayouts.h"
 #include "platform/gdi/CFontTable.h"
@@ -318,17 +319,27 @@ void PageHarness::DestroyAllPages()
 
 void PageHarness::RunUntilIdle()
 {
-    const int start = m_display.PresentCount();
-    for (int pump = 0; pump < kMaxPumpsPerRun && platform::IsMessageWaiting(); ++pump) {
-        (void)platform::PumpMessages();
-        if (m_display.PresentCount() - start > kMaxPaintsPerRun) {
-            ADD_FAILURE() << "the screen is still repainting after " << kMaxPaintsPerRun << " presents";
+    // One message at a time, so that a page that keeps asking for paints (or keeps posting to
+    // itself) is caught instead of holding the test.
+    int paints = 0;
+    for (int handled = 0; handled < kMaxPumpsPerRun; ++handled) {
+        MSG msg;
+        if (!platform::PeekMessage(msg, PM_REMOVE)) {
+            return;
+        }
+        if (msg.message == WM_QUIT) {
+            (void)platform::PostQuitMessage(int(msg.wParam));
+            return;
+        }
+        if (!m_hooks->PreTranslateMessage(msg)) {
+            (void)platform::DispatchMessage(msg);
+        }
+        if (msg.message == WM_PAINT && ++paints > kMaxPaintsPerRun) {
+            ADD_FAILURE() << "the screen is still repainting after " << kMaxPaintsPerRun << " paints";
             return;
         }
     }
-    if (platform::IsMessageWaiting()) {
-        ADD_FAILURE() << "messages are still waiting after " << kMaxPumpsPerRun << " pumps";
-    }
+    ADD_FAILURE() << "messages are still waiting after " << kMaxPumpsPerRun << " were handled";
 }
 
 void PageHarness::Advance(std::uint32_t ms)
@@ -461,6 +472,26 @@ void PageHarness::Key(UINT vk, bool alt)
     RunUntilIdle();
     m_display.KeyUp(vk, alt);
     RunUntilIdle();
+}
+
+WString PageHarness::TextOf(HWND window) const
+{
+    if (const auto* button = dynamic_cast<const CGdiButton*>(platform::FromHandle(window))) {
+        return button->GetText();
+    }
+    return platform::GetWindowText(window);
+}
+
+WString PageHarness::LabelOf(HWND window) const
+{
+    const auto* button = dynamic_cast<const CGdiButton*>(platform::FromHandle(window));
+    return button != nullptr ? button->CaptionText() : WString();
+}
+
+int PageHarness::CheckOf(HWND window) const
+{
+    const auto* button = dynamic_cast<const CGdiButton*>(platform::FromHandle(window));
+    return button != nullptr ? int(button->CheckLook()) : -1;
 }
 
 std::vector<StackEntry> PageHarness::PageStack() const

@@ -59,7 +59,7 @@ constexpr platform::Pixel WaitFrameColour(int frame) { return platform::Pixel(0x
 
 // Virtual time starts just below the 32-bit wrap, so every page test crosses it.
 inline constexpr std::uint32_t kStartTick = 0xFFFFF000u;
-// RunUntilIdle fails after this many presents of the screen in one call.
+// RunUntilIdle fails after this many paints in one call.
 inline constexpr int kMaxPaintsPerRun = 200;
 
 // The main window of the tests: a level-0 page, created directly and never registered, that
@@ -178,7 +178,12 @@ public:
 
     // ---- Reads ----
 
-    WString TextOf(HWND window) const { return platform::GetWindowText(window); }
+    // The value text of a button of the panel (CGdiButton), else the window text.
+    WString TextOf(HWND window) const;
+    // The caption of a button of the panel (its label), else empty.
+    WString LabelOf(HWND window) const;
+    // The check look of a button of the panel (0 none, 1 on, 4 the disabled look), -1 for others.
+    int CheckOf(HWND window) const;
     bool IsVisible(HWND window) const { return platform::IsWindowVisible(window); }
     bool IsEnabled(HWND window) const { return platform::IsWindowEnabled(window); }
     // The top-level windows, top first, with their page data (level -1 for windows that are no

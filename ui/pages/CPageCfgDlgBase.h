@@ -43,6 +43,12 @@ public:
     // Creates the page modeless (popup, visible when asked) with its identifier and caption; false
     // when the window could not be made, in which case the page is already deleted.
     [[nodiscard]] bool CreateModeless(HWND parent, bool visible);
+    // A page factory entry's opening: `page` (new, self-owning) created modeless and visible with
+    // `parent`; its window, or 0 when it could not be made (the page is then deleted).
+    static HWND OpenModeless(CPageCfgDlgBase* page, HWND parent)
+    {
+        return page != nullptr && page->CreateModeless(parent, true) ? page->GetSafeHwnd() : 0;
+    }
     // Runs the page modally; kModalOk, kModalCancel or what a page passed to EndModal.
     int RunModal(HWND parent);
     // Calls OnRefresh; with `hold` the buttons change their values without painting themselves.

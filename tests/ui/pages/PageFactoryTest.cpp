@@ -1,5 +1,6 @@
 #include "support/PageHarness.h"
 #include "ui/pages/ButtonCodes.h"
+#include "ui/pages/CPageCfgDlgBase.h"
 #include "ui/pages/TestPages.h"
 
 namespace pagetest {
@@ -76,6 +77,17 @@ TEST_F(PageFactoryTest, AnIdentifierIsRegisteredOnce)
     }));
     EXPECT_EQ(h.Ui().RunUserSelectPage(2, 0x705, 0), kModalOk);
     EXPECT_EQ(factory.Open(kUserSelectPageId, 0), 0u);  // a modal entry is not opened modeless
+}
+
+TEST_F(PageFactoryTest, ADialogEntryOpensItsPageModeless)
+{
+    ASSERT_TRUE(h.Ui().Factory().Register(
+        4110, [](HWND parent) { return CPageCfgDlgBase::OpenModeless(new CPageCfgDlgBase(0, 2519, 0, u""), parent); }));
+    Click(4110);
+    CPageBase* opened = h.FindPage(2519);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->IsModal());
+    EXPECT_EQ(opened->ParentWindow(), m_opener->GetSafeHwnd());
 }
 
 TEST_F(PageFactoryTest, TheUserChoiceWithoutAPageRunsNothing)
