@@ -4,6 +4,9 @@
 #   <- foundation (util, files, runtime, link) <- core <- ui <- pages <- updater <- app
 #   <- tools <- tests, bench and fuzz
 #
+# The Updater is a program of its own that shares only the platform and the foundation with the
+# main program, so updater/ may not include core/, ui/ or pages/ although it ranks above them.
+#
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake. Every quoted include is resolved as
 # the compilers do (beside the including file, then from the tree's root, then from tests/);
 # includes of files outside the tree (system and generated headers) are not checked. Prints each
@@ -74,6 +77,9 @@ foreach(file IN LISTS files)
     area_of("${target}" to_area to_rank)
     if(NOT to_area STREQUAL "" AND to_rank GREATER from_rank)
       message("${file}: includes ${target} (area ${to_area} above area ${from_area})")
+      math(EXPR violations "${violations} + 1")
+    elseif(from_area STREQUAL "updater" AND to_area MATCHES "^(core|ui|pages)$")
+      message("${file}: includes ${target} (the Updater shares only platform and foundation)")
       math(EXPR violations "${violations} + 1")
     endif()
   endforeach()
