@@ -425,6 +425,9 @@ public:
 
     // Queues one command text for the scanner; false when the link refused it.
     [[nodiscard]] bool Send(std::string_view text);
+    // Whether what Send queues can reach the scanner: the link of the current model is open (or
+    // a sender of the caller's stands in for the links).
+    bool IsLinkUsable() const;
 
     // ---- Interfaces the data model and the link call ----
 

@@ -394,6 +394,14 @@ WString CSystem::GetUserFolderPath(WStringView userName, WStringView fileName) c
     return folder.empty() ? WString() : folder + WString(fileName);
 }
 
+bool CSystem::IsLinkUsable() const
+{
+    if (m_setup.sender != nullptr) {
+        return true;
+    }
+    return CurrentLinkMode() == LinkMode::Udp ? m_link.Udp().IsOpen() : m_link.Serial().IsOpen();
+}
+
 bool CSystem::Send(std::string_view text)
 {
     return m_setup.sender != nullptr ? m_setup.sender->Send(text) : m_link.Send(text);

@@ -27,6 +27,8 @@ public:
 
     CSerialLink& Serial() { return m_serial; }
     CUdpLink& Udp() { return m_udp; }
+    const CSerialLink& Serial() const { return m_serial; }
+    const CUdpLink& Udp() const { return m_udp; }
 
     // Queues the text on the link that the link mode selects; false when its ring is full (or
     // the text cannot be framed).
