@@ -8,7 +8,7 @@ FUZZTIME ?= 10
 
 CMAKE_FLAGS = -G Ninja -DBW_WERROR=ON
 
-.PHONY: deps build test test-asan test-tsan fuzz bench artwork clean
+.PHONY: deps build run test test-asan test-tsan fuzz bench artwork clean
 
 deps:
 	@tools/setup-deps.sh
@@ -16,6 +16,12 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Runs the panel against the simulated scanner in the storage root RUNROOT (default
+# build/run-root); PANEL_OPTIONS go to the panel (e.g. --fullscreen).
+RUNROOT ?= $(BUILD)/run-root
+run: build
+	BUILD=$(BUILD) RUNROOT=$(RUNROOT) tools/run-panel.sh $(PANEL_OPTIONS)
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
