@@ -1,6 +1,7 @@
 #include "support/PageHarness.h"
 
 #include "core/ContentIdTable.h"
+#include "foundation/util/CMarkedText.h"
 #include "ui/pages/CPageCfgDlgBase.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
 
@@ -246,6 +247,36 @@ TEST_F(CfgDlgBaseTest, AMissingBackgroundShowsThePagesBrushAndIsNotedOnce)
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("Missing.vod") != std::string::npos; }),
               1);
+}
+
+}  // namespace
+}  // namespace pagetest
+
+namespace pagetest {
+namespace {
+
+// The image a control without a background of its own draws under itself.
+TEST(CfgDlgBackgroundRef, SubPageGroupOwnBackgroundOrTheLayouts)
+{
+    PageHarness h;
+    const RECT rect{10, 20, 110, 70};
+    const auto visible = [](const WString& ref) {
+        CMarkedText marked;
+        (void)marked.Parse(ref);
+        EXPECT_TRUE(marked.HasMarker());
+        EXPECT_EQ(marked.Values(), (std::array<std::uint16_t, 4>{10, 20, 110, 70}));
+        const std::size_t slash = marked.Text().rfind(u'\\');
+        return marked.Text().substr(slash + 1);
+    };
+    CTestDialog plain;
+    EXPECT_EQ(visible(plain.GetBackgroundRef(u"2", rect)), u"Dlg01.vod");
+    plain.SetBackground(u"\\NandFlash\\Brindlewick\\Themes\\Metal\\Own.vod");
+    EXPECT_EQ(visible(plain.GetBackgroundRef(u"", rect)), u"Own.vod");
+
+    CTestDialog withSubPages;
+    (void)withSubPages.AddSubPage(std::make_unique<CCfgDlgSubPage>(2, u""));
+    EXPECT_EQ(visible(withSubPages.GetBackgroundRef(u"2", rect)), u"Dlg02_02.vod");
+    EXPECT_EQ(visible(withSubPages.GetBackgroundRef(u"", rect)), u"Dlg01.vod");
 }
 
 }  // namespace
