@@ -6,6 +6,7 @@
 
 #include "support/PageHarness.h"
 #include "support/ShippedRoot.h"
+#include "core/profiles/CProfile.h"
 #include "core/texts/Texts.h"
 #include "platform/gdi/CFontTable.h"
 #include "ui/controls/CGdiListbox.h"
@@ -126,6 +127,20 @@ TEST_P(ShippedLooksTest, ErrorAndWaitPages)
     h.Ui().ShowWaitPage(0);
     h.Advance(400);
     EXPECT_FALSE(h.Screenshot(Name("wait-page")).empty());
+}
+
+TEST_P(ShippedLooksTest, ContentCellsWithCountersAndEndorserLines)
+{
+    // The cells as the main screens lay them out, shown through an error layout of the profile:
+    // commands and counters in column 0, both endorser lines over column 1.
+    CGrowArray<CErrorLayout>& layouts = h.System().CurrentProfile()->Current().m_errorLayouts;
+    CErrorLayout& layout = *layouts.Append();
+    *layout.m_codes.Append() = 140;
+    *layout.m_pages.Append() = CContentCells{4003, 4703, 4020, 0, 4601, 0, 4602, 0, 4050, 0};
+    h.Ui().ShowErrorPage(140, 0, u"");
+    h.RunUntilIdle();
+    EXPECT_NE(h.FindControl(4601), 0u);
+    EXPECT_FALSE(h.Screenshot(Name("cells")).empty());
 }
 
 TEST_P(ShippedLooksTest, Keypads)
