@@ -163,6 +163,7 @@ void GdiKeyPadButton::Release(POINT point, bool real)
     if (real) {
         m_state = m_returnState;
         m_pressed = -1;
+        m_touched = -1;  // a release acts once
     }
     if (GetSafeHwnd() != 0) {
         RECT client{};

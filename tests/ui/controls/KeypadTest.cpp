@@ -242,6 +242,9 @@ TEST_F(KeypadTest, ADoubleTapActsAsTwoPressesAndHardwareKeysType)
     platform::SendMessage(keypad, WM_LBUTTONUP, 0, at);
     EXPECT_EQ(m_keypad.Text(), u"22");
 
+    platform::SendMessage(keypad, WM_LBUTTONUP, 0, at);  // a release without a press acts not
+    EXPECT_EQ(m_keypad.Text(), u"22");
+
     platform::SendMessage(keypad, WM_KEYDOWN, '7', 0);
     platform::SendMessage(keypad, WM_KEYDOWN, 'Q', 0);
     platform::SendMessage(keypad, WM_KEYDOWN, VK_SPACE, 0);
