@@ -41,10 +41,10 @@ endfunction()
 
 option(BW_TEST_PCH "Precompile the GoogleTest and GoogleMock headers of the test executables" ON)
 
-# bw_tests(<target> <folder> DEPS <targets...>): one GoogleTest executable from the test sources
-# of a folder under tests/, each test registered with CTest.
+# bw_tests(<target> <folder> DEPS <targets...> [TIMEOUT <seconds>]): one GoogleTest executable from
+# the test sources of a folder under tests/, each test registered with CTest (with that time-out).
 function(bw_tests target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -65,8 +65,11 @@ function(bw_tests target folder)
   endif()
   target_compile_definitions(${target} PRIVATE
     BW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BW_SOURCE_DIR=${CMAKE_SOURCE_DIR};BW_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(properties ENVIRONMENT "BW_SOURCE_DIR=${CMAKE_SOURCE_DIR};BW_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # bw_benchmarks(<folder> DEPS <targets...>): one Google Benchmark executable per source file

@@ -104,6 +104,7 @@ public:
     void PostProgress(WStringView text, int step, int steps) override;
     int AskQuestion(WStringView caption, WStringView details, bool warning) override;
     int WaitForObject(std::int32_t milliseconds, const platform::WaitItem& item) override;
+    int Sleep(std::uint32_t milliseconds) override { return CThread::Sleep(milliseconds); }
     bool IsStopRequested() const override { return CThread::IsStopRequested(); }
 
 private:

@@ -4,6 +4,7 @@
 // (status line, list line, progress, Yes/No question), its waits, which end on a stop request,
 // and the stop flag. The worker implements it; tests give a recording stand-in.
 
+#include "platform/sync/CEvent.h"
 #include "platform/sync/Wait.h"
 #include "platform/text/Format.h"
 #include "platform/text/WideString.h"
@@ -29,6 +30,12 @@ public:
     // Waits for the item: 1 when it was signalled, 0 when the time ran out (or the wait failed),
     // -1 on a stop request. platform::kInfinite waits for ever.
     virtual int WaitForObject(std::int32_t milliseconds, const platform::WaitItem& item) = 0;
+    // Pauses: 0 when the time ran out, -1 on a stop request. By default a wait on nothing.
+    virtual int Sleep(std::uint32_t milliseconds)
+    {
+        const platform::CEvent never(platform::EventReset::Manual);
+        return WaitForObject(static_cast<std::int32_t>(milliseconds), never.Waitable()) < 0 ? -1 : 0;
+    }
     virtual bool IsStopRequested() const = 0;
 };
 

@@ -1,7 +1,19 @@
 #include "foundation/link/CScanLink.h"
 
+namespace {
+
+LinkOptions UdpOptions(const ScanLinkSetup& setup)
+{
+    LinkOptions options = setup.link;
+    if (setup.udpHandlerHost != nullptr)
+        options.handlerHost = setup.udpHandlerHost;
+    return options;
+}
+
+}  // namespace
+
 CScanLink::CScanLink(const ScanLinkSetup& setup)
-    : m_serial(setup.link, setup.flavor), m_udp(setup.link, setup.flavor), m_mode(setup.mode)
+    : m_serial(setup.link, setup.flavor), m_udp(UdpOptions(setup), setup.flavor), m_mode(setup.mode)
 {
 }
 
