@@ -4,6 +4,7 @@
 #include "updater/FirmwareImage.h"
 
 #include "support/ProgramInstall.h"
+#include "support/LoopbackBlock.h"
 #include "support/TempRoot.h"
 #include "tools/fwgen/FirmwareGen.h"
 #include "tools/scanner-sim/CScannerSim.h"
@@ -18,12 +19,13 @@ namespace {
 
 class FirmwareEndToEnd : public TempRootTest {
 protected:
-    // Each test its own loopback pair 127.79.<n>.1 (the Updater) and .2 (the simulator), as the
-    // Updater opens both links whichever one the scanner is on.
+    // Each test its own loopback pair 127.<block>.<n>.1 (the Updater) and .2 (the simulator), as
+    // the Updater opens both links whichever one the scanner is on.
     void Prepare(int n)
     {
-        m_panel = "127.79." + std::to_string(n) + ".1";
-        m_scanner = "127.79." + std::to_string(n) + ".2";
+        const std::string prefix = "127." + std::to_string(testsupport::LoopbackBlock(200, 50)) + "." + std::to_string(n) + ".";
+        m_panel = prefix + "1";
+        m_scanner = prefix + "2";
         ::setenv("BRINDLEWICK_DISPLAY", "headless", 1);
         ::setenv("BRINDLEWICK_UDP_BIND", m_panel.c_str(), 1);
         ASSERT_TRUE(InstallUpdater());

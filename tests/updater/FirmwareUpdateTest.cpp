@@ -2,6 +2,7 @@
 #include "updater/FirmwareImage.h"
 
 #include "UpdaterFakes.h"
+#include "support/LoopbackBlock.h"
 #include "support/TempRoot.h"
 #include "tools/fwgen/FirmwareGen.h"
 #include "tools/scanner-sim/CScannerSim.h"
@@ -17,9 +18,11 @@ namespace {
 
 using updatertest::RecordingHost;
 
-// Each test's own loopback pair: the panel on 127.79.<n>.1, the simulator on 127.79.<n>.2.
-std::string PanelAddress(int n) { return "127.79." + std::to_string(n) + ".1"; }
-std::string SimAddress(int n) { return "127.79." + std::to_string(n) + ".2"; }
+// Each test's own loopback pair: the panel on 127.<block>.<n>.1, the simulator on .2, the block
+// chosen by the process so that another worktree's run of the same tests binds elsewhere.
+std::string Prefix(int n) { return "127." + std::to_string(testsupport::LoopbackBlock(200, 50)) + "." + std::to_string(n) + "."; }
+std::string PanelAddress(int n) { return Prefix(n) + "1"; }
+std::string SimAddress(int n) { return Prefix(n) + "2"; }
 
 fwgen::UdpIdentity UdpIdentity()
 {
