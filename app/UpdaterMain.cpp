@@ -2,6 +2,7 @@
 // are those of CUpdaterCommandLineInfo ("-pid:", "-si", "-noip", "-new", "-ludp", "-reboot:").
 
 #include "updater/CUpdaterApp.h"
+#include "updater/CUpdaterWindowFactory.h"
 
 #include "platform/display/ProgramOptions.h"
 #include "platform/sys/CProcess.h"
@@ -32,8 +33,17 @@ int main(int argc, char** argv)
     for (const std::string& argument : options.arguments)
         arguments.push_back(platform::Utf8ToWide(argument));
 
-    CUpdaterApp app;
-    if (!app.InitInstance(arguments, platform::ModulePanelPath()))
+    // The window's texts show even with a broken program folder: the face built into the program
+    // serves whatever face is asked for.
+    (void)AddBuiltInFont();
+    const WString modulePath = platform::ModulePanelPath();
+    UpdaterPageSetup pageSetup;
+    pageSetup.ownFolder = modulePath.substr(0, modulePath.find_last_of(u'\\') + 1);
+    CUpdaterWindowFactory windows(std::move(pageSetup));
+    CUpdaterAppSetup setup;
+    setup.windowFactory = &windows;
+    CUpdaterApp app(std::move(setup));
+    if (!app.InitInstance(arguments, modulePath))
         return app.CommandLine().UsesWindow() ? 1 : 0;  // no window could be made
     return platform::RunMessageLoop();
 }

@@ -86,6 +86,8 @@ public:
     // Window side: the ring to drain, and the answer to the last question.
     CUpdateMessageRing& Ring() { return m_ring; }
     void Answer(int answer);
+    // The last answer given (0 before the first).
+    int GivenAnswer() const { return m_answer.load(); }
 
     bool IsRunning() const { return m_running.load() != 0; }
     bool IsFinished() const { return m_finished.load() != 0; }

@@ -92,6 +92,13 @@ int CFontTable::AddFontFile(const std::string& hostPath)
     return AddBytes(HostKey(hostPath), std::move(bytes));
 }
 
+int CFontTable::AddFontMemory(WStringView name, std::span<const std::uint8_t> bytes)
+{
+    return AddBytes(u"memory:" + WString(name), std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+}
+
+bool CFontTable::RemoveFontMemory(WStringView name) { return RemoveKey(u"memory:" + WString(name)); }
+
 bool CFontTable::RemoveFontResource(WStringView panelPath) { return RemoveKey(PanelKey(panelPath)); }
 bool CFontTable::RemoveFontFile(const std::string& hostPath) { return RemoveKey(HostKey(hostPath)); }
 

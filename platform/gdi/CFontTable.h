@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     int AddFontResource(WStringView panelPath);
     // The same for a file given by host path (tools, tests and benchmarks).
     int AddFontFile(const std::string& hostPath);
+    // The same for font bytes in memory (a face built into the program), added under `name`;
+    // the bytes are copied.
+    int AddFontMemory(WStringView name, std::span<const std::uint8_t> bytes);
+    bool RemoveFontMemory(WStringView name);
     // Removes one addition of the file; false when it was not added.
     bool RemoveFontResource(WStringView panelPath);
     bool RemoveFontFile(const std::string& hostPath);
