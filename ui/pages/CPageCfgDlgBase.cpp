@@ -2,7 +2,6 @@
 
 #include "core/CSystem.h"
 #include "core/ContentIdTable.h"
-#include "foundation/runtime/EventNumbers.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/controls/CGdiValueField.h"
@@ -213,17 +212,6 @@ WString CPageCfgDlgBase::FrameBackground() const
     return !m_background.empty() ? m_background : Layout().background.GetFileName();
 }
 
-void CPageCfgDlgBase::NoteMissingBackground(WStringView name)
-{
-    if (m_backgroundNoted || name.empty()) {
-        return;
-    }
-    m_backgroundNoted = true;
-    if (CSystem* system = System()) {
-        system->EventLog().AddText(LogEvent::SystemNote, u"Background image missing: " + WString(name));
-    }
-}
-
 void CPageCfgDlgBase::OnPaint()
 {
     CGdiPaintDC paint(GetSafeHwnd(), CGdiPaintDC::Mode::Paint);
@@ -236,13 +224,8 @@ void CPageCfgDlgBase::OnPaint()
     const int height = page.bottom - page.top;
     CGdiSurface surface;
     const WString background = FrameBackground();
-    if (!surface.Load(background)) {
-        // A dialog never lies invisible over the screen: without its image it shows its brush.
-        NoteMissingBackground(background);
-        if (!surface.Create(width, height)) {
-            return;
-        }
-        (void)surface.DC()->FillRect(RECT{0, 0, width, height}, Brush());
+    if (!LoadPageBackground(surface, background, SIZE{width, height}, Brush(), m_backgroundNoted)) {
+        return;
     }
     platform::CDC& dc = *surface.DC();
     (void)dc.SetBkMode(TRANSPARENT);

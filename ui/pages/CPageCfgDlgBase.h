@@ -113,7 +113,6 @@ private:
     void CreateStandardButtons();
     // The background image of the current sub-page, else the page's own, else the layout's.
     WString FrameBackground() const;
-    void NoteMissingBackground(WStringView name);
 
     bool m_showLogo = false;
     ButtonMode m_okMode = ButtonMode::Visible;

@@ -2,7 +2,6 @@
 
 #include "core/CSystem.h"
 #include "core/profiles/CProfile.h"
-#include "foundation/runtime/EventNumbers.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/gdi/CGdiPaintDC.h"
@@ -204,17 +203,8 @@ void CPageError::OnPaint()
     const CErrorPageLayout& layout = Layout();
     CGdiSurface surface;
     const WString background = layout.background.GetFileName();
-    if (!surface.Load(background)) {
-        if (!m_backgroundNoted && !background.empty()) {
-            m_backgroundNoted = true;
-            if (CSystem* system = System()) {
-                system->EventLog().AddText(LogEvent::SystemNote, u"Background image missing: " + background);
-            }
-        }
-        if (!surface.Create(640, 480)) {
-            return;
-        }
-        (void)surface.DC()->FillRect(RECT{0, 0, 640, 480}, Brush());
+    if (!LoadPageBackground(surface, background, SIZE{640, 480}, Brush(), m_backgroundNoted)) {
+        return;
     }
     platform::CDC& dc = *surface.DC();
     (void)dc.SetBkMode(TRANSPARENT);

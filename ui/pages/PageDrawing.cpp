@@ -2,7 +2,9 @@
 
 #include "core/CSystem.h"
 #include "foundation/util/CMarkedText.h"
+#include "foundation/runtime/EventNumbers.h"
 #include "ui/gdi/CGdiImageStrip.h"
+#include "ui/gdi/CGdiSurface.h"
 #include "ui/gdi/CGdiTextContext.h"
 #include "ui/gdi/GdiText.h"
 #include "ui/theme/CImageRef.h"
@@ -27,6 +29,24 @@ WString SubImageRef(WStringView imageName, const RECT& rect)
                      std::uint16_t(rect.bottom));
     marked.SetText(imageName);
     return marked.Compose();
+}
+
+bool LoadPageBackground(CGdiSurface& surface, WStringView image, SIZE size, const platform::CBrush& brush, bool& noted)
+{
+    if (surface.Load(image)) {
+        return true;
+    }
+    if (!noted && !image.empty()) {
+        noted = true;
+        if (CSystem* system = CSystem::Instance()) {
+            system->EventLog().AddText(LogEvent::SystemNote, u"Background image missing: " + WString(image));
+        }
+    }
+    if (!surface.Create(size.cx, size.cy)) {
+        return false;
+    }
+    (void)surface.DC()->FillRect(RECT{0, 0, size.cx, size.cy}, brush);
+    return true;
 }
 
 void DrawStyledText(platform::CDC& dc, const CTextStyle& style, WStringView text, const RECT& rect, RECT* drawn)

@@ -7,8 +7,16 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/text/WideString.h"
 
+class CGdiSurface;
 class CImageRef;
 class CTextStyle;
+
+// Loads a page's background image into `surface`. An image that cannot be loaded gives a blank
+// surface of `size` filled with `brush` instead, so that a page never lies invisible over the
+// screen; a named image that is missing is noted in the event log once (`noted` remembers it).
+// False only when no surface could be made at all.
+[[nodiscard]] bool LoadPageBackground(CGdiSurface& surface, WStringView image, SIZE size, const platform::CBrush& brush,
+                                      bool& noted);
 
 // The image cache's name of the part `rect` of an image: the rectangle marker, then the name.
 // Empty for an empty name.

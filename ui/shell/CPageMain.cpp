@@ -4,7 +4,6 @@
 #include "core/ContentIds.h"
 #include "core/profiles/CProfile.h"
 #include "core/users/CUserAccount.h"
-#include "foundation/runtime/EventNumbers.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/gdi/CGdiPaintDC.h"
@@ -246,17 +245,8 @@ void CPageMain::OnPaint()
     const CMainPageLayout& layout = Layout();
     const WString background = layout.backgrounds[std::size_t(std::clamp(m_errorLevel, 0, 2))].GetFileName();
     CGdiSurface surface;
-    if (!surface.Load(background)) {
-        if (!m_backgroundNoted && !background.empty()) {
-            m_backgroundNoted = true;
-            if (CSystem* system = System()) {
-                system->EventLog().AddText(LogEvent::SystemNote, u"Background image missing: " + background);
-            }
-        }
-        if (!surface.Create(640, 480)) {
-            return;
-        }
-        (void)surface.DC()->FillRect(RECT{0, 0, 640, 480}, Brush());
+    if (!LoadPageBackground(surface, background, SIZE{640, 480}, Brush(), m_backgroundNoted)) {
+        return;
     }
     platform::CDC& dc = *surface.DC();
     (void)dc.SetBkMode(TRANSPARENT);
