@@ -92,6 +92,7 @@ ScriptResult CScriptCommands::UpdateScanner(const CScriptBlock& block, WStringVi
     request.options = block.commandLine;
     request.scannerHost = m_settings.scannerHost;
     request.linkLog = m_settings.linkLog;
+    request.timings = m_settings.firmwareTimings;
     if (!FlashScannerFirmware(m_host, request)) {
         m_host.PostLine(u"Firmware Scanner: Abort flash process.");
         return ScriptResult::Failure;

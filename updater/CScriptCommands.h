@@ -5,6 +5,7 @@
 // FileAccess, UpdateDisplay and Shell that do not begin with "\" are taken from the script's
 // folder; every path stays inside the storage root.
 
+#include "updater/FlashScannerFirmware.h"
 #include "updater/IFileTimes.h"
 #include "updater/INetworkAdapter.h"
 #include "updater/IProcessLauncher.h"
@@ -18,6 +19,7 @@ struct ScriptCommandSettings {
     bool newerOnly = false;       // "-new"
     bool linkLog = false;         // "-ludp"
     std::string scannerHost;      // the scanner's UDP address
+    FirmwareTimings firmwareTimings;  // the firmware update's pauses (benchmarks leave some out)
 };
 
 // The seams of the commands; null members take the platform's.

@@ -151,6 +151,7 @@ bool CUpdateWorker::RunScriptOnce()
         settings.newerOnly = m_settings.newerOnly != 0;
         settings.linkLog = m_settings.linkLog != 0;
         settings.scannerHost = m_scannerHost;
+        settings.firmwareTimings = m_setup.firmwareTimings;
         auto own = std::make_unique<CScriptCommands>(
             *this, std::move(settings), ScriptCommandSeams{m_setup.processes, m_setup.fileTimes, m_setup.adapter});
         commands = own.get();

@@ -64,6 +64,7 @@ struct CUpdateWorkerSetup {
     std::function<std::unique_ptr<IScriptRunner>(CUpdateWorker& worker)> makeRunner;
     // Where a run without a window writes its status and list lines; null: standard error.
     std::function<void(WStringView line)> headlessOutput;
+    FirmwareTimings firmwareTimings;  // the firmware update's pauses
     std::int32_t callerWaitMs = 60'000;
     std::uint32_t retryIntervalMs = 1'000;
     std::uint32_t barStepMs = 50;
