@@ -90,6 +90,30 @@ TEST_F(PageFactoryTest, ADialogEntryOpensItsPageModeless)
     EXPECT_EQ(opened->ParentWindow(), m_opener->GetSafeHwnd());
 }
 
+TEST_F(PageFactoryTest, TheLogInPageIsOpenedOnceAndClosed)
+{
+    h.Ui().ShowLogInPage();  // no page registered: nothing opens
+    EXPECT_FALSE(h.Ui().IsLogInPageShown());
+    int made = 0;
+    ASSERT_TRUE(h.Ui().Factory().Register(kLogInPageId, [&made](HWND parent) {
+        ++made;
+        return CPageCfgDlgBase::OpenModeless(new CPageCfgDlgBase(0, int(kLogInPageId), 0, u"Log in"), parent);
+    }));
+    h.Ui().ShowLogInPage();
+    h.Ui().ShowLogInPage();
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(h.Ui().IsLogInPageShown());
+    EXPECT_EQ(h.FindPage(int(kLogInPageId))->ParentWindow(), h.MainWindow().Handle());
+    h.Ui().CloseLogInPage();
+    EXPECT_FALSE(h.Ui().IsLogInPageShown());
+    EXPECT_EQ(h.FindPage(int(kLogInPageId)), nullptr);
+
+    // A page that closed itself is no longer shown either.
+    h.Ui().ShowLogInPage();
+    ASSERT_TRUE(h.Tap(2003));
+    EXPECT_FALSE(h.Ui().IsLogInPageShown());
+}
+
 TEST_F(PageFactoryTest, TheUserChoiceWithoutAPageRunsNothing)
 {
     EXPECT_EQ(h.Ui().RunUserSelectPage(2, 0x705, 0), kModalFailed);
