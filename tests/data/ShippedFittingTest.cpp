@@ -156,6 +156,11 @@ TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFirstThreeSizes)
     for (const char* title : {"@PageMain.Idle.Title", "@PageMain.Scan.Title", "@PageMain.Pause.Title"}) {
         Check(Read("Layout.PageMain01.Title.Text"), title, false);
     }
+    // The error screen's information line (one line, as the page draws it) for every code.
+    const Style info = Read("Layout.PageError01.Info.Text");
+    for (const char* code : {"140", "144", "210", "212", "214", "220", "597", "598", "599", "661", "662"}) {
+        Check(info, std::string("@ErrorCode.") + code + ".1.Info", false);
+    }
     EXPECT_TRUE(m_offenders.empty()) << "texts that need the last resort of size 3:" << m_offenders;
 }
 

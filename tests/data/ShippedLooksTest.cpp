@@ -141,6 +141,15 @@ TEST_P(ShippedLooksTest, ContentCellsWithCountersAndEndorserLines)
     h.RunUntilIdle();
     EXPECT_NE(h.FindControl(4601), 0u);
     EXPECT_FALSE(h.Screenshot(Name("cells")).empty());
+
+    // Commands in rows 0 to 2 of column 0 alone: the large layout.
+    CErrorLayout& large = *layouts.Append();
+    *large.m_codes.Append() = 144;
+    *large.m_pages.Append() = CContentCells{4003, 0, 4005, 0, 4601, 0, 0, 0, 0, 0};
+    h.Ui().ShowErrorPage(144, 0, u"");
+    h.RunUntilIdle();
+    EXPECT_NE(h.FindControl(4005), 0u);
+    EXPECT_FALSE(h.Screenshot(Name("large-cells")).empty());
 }
 
 TEST_P(ShippedLooksTest, Keypads)
