@@ -5,6 +5,8 @@
 
 #include "platform/fs/FileSearch.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/PathResolver.h"
+#include "platform/text/CaseFold.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -41,6 +43,23 @@ void Walk(WStringView root, const WString& relative, WStringView pattern, bool r
         if (subYielded)
             selection.folders.insert(selection.folders.begin(), sub);
     }
+}
+
+// A move whose destination is its source folder (or, recursive, one of the source's sub-folders)
+// would copy files onto themselves or onto files still to be moved, and then delete them.
+bool MovesIntoItself(WStringView source, WStringView destination, bool recursive)
+{
+    std::vector<WString> from;
+    std::vector<WString> to;
+    if (platform::SplitPanelParts(source, from) != platform::ERROR_SUCCESS ||
+        platform::SplitPanelParts(destination, to) != platform::ERROR_SUCCESS)
+        return false;
+    if (to.size() < from.size() || (!recursive && to.size() != from.size()))
+        return false;
+    for (std::size_t i = 0; i < from.size(); ++i)
+        if (!platform::EqualsNoCase(from[i], to[i]))
+            return false;
+    return true;
 }
 
 WString Code(Win32Error error)
@@ -156,6 +175,11 @@ int RunFileAccess(IUpdateHost& host, WStringView sourceFolder, WStringView desti
         return 0;
     }
     host.PostStatus(u"FileAccess ...");
+    if (options.operation == FileOperation::Move &&
+        MovesIntoItself(sourceFolder, destinationFolder, options.recursive != 0)) {
+        host.PostLine(u"FileAccess Error: Destination lies in the source: " + WString(destinationFolder));
+        return 0;
+    }
 
     CFileAccessRun run(host, sourceFolder, destinationFolder, options, times);
     std::vector<bool> copied;

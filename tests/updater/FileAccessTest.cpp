@@ -5,6 +5,7 @@
 
 #include "platform/fs/FaultInjection.h"
 #include "platform/fs/Files.h"
+#include "platform/text/Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,32 @@ TEST_F(FileAccessTest, MoveCopiesThenDeletesWhatWasCopied)
     EXPECT_EQ(m_root.ReadFile(u"\\NandFlash\\Brindlewick\\sub\\c.txt"), "taken");
     EXPECT_FALSE(Has(u"\\Festplatte\\Updates\\src\\two\\levels"));
     EXPECT_EQ(m_host.Lines().size(), 1u);
+}
+
+TEST_F(FileAccessTest, MoveIntoItsOwnSourceIsRefusedAndKeepsEveryFile)
+{
+    struct Row {
+        const char16_t* destination;
+        const char16_t* options;
+    };
+    const Row rows[] = {
+        {u"\\Festplatte\\Updates\\src\\", u"-c:move -cr *.txt"},
+        {u"\\festplatte\\UPDATES\\Src\\", u"-c:move -cr *.txt"},
+        {u"\\Festplatte\\Updates\\src\\sub\\..\\", u"-c:move -cr *.txt"},
+        {u"\\Festplatte\\Updates\\src\\sub\\", u"-c:move -r -cr *.txt"},
+    };
+    for (const Row& row : rows) {
+        m_host.events.clear();
+        EXPECT_EQ(RunFileAccess(m_host, kSrc, row.destination, row.options, DefaultFileTimes()), 0);
+        EXPECT_EQ(m_host.Lines(), std::vector<std::string>{"FileAccess Error: Destination lies in the source: " +
+                                                           platform::WideToUtf8(row.destination)});
+        EXPECT_EQ(m_root.ReadFile(u"\\Festplatte\\Updates\\src\\a.txt"), "A");
+        EXPECT_EQ(m_root.ReadFile(u"\\Festplatte\\Updates\\src\\sub\\c.txt"), "C");
+    }
+    // Without "-r" a sub-folder is an ordinary destination.
+    EXPECT_EQ(RunFileAccess(m_host, kSrc, u"\\Festplatte\\Updates\\src\\sub\\", u"-c:move *.dat", DefaultFileTimes()), 1);
+    EXPECT_EQ(m_root.ReadFile(u"\\Festplatte\\Updates\\src\\sub\\b.dat"), "B");
+    EXPECT_FALSE(Has(u"\\Festplatte\\Updates\\src\\b.dat"));
 }
 
 TEST_F(FileAccessTest, ErrorsAndNoOperation)
