@@ -203,6 +203,8 @@ void PageHarness::WriteFixtureFiles()
     const WString program = kProgramFolder;
     copy(fixtures / "Cfg.thm", program + u"Themes\\Metal\\Cfg.thm");
     copy(fixtures / "Cfg.lng", program + u"Languages\\07\\Cfg.lng");
+    // Language 08: formats that do not fit their arguments.
+    copy(fixtures / "Formats.lng", program + u"Languages\\08\\Cfg.lng");
     m_fontPath = program + u"Fonts\\DejaVuSans.ttf";
     copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_fontPath);
     EXPECT_EQ(platform::AddFontResource(m_fontPath), 1);

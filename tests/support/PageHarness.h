@@ -11,7 +11,9 @@
 //     h.Tap(4003);
 //     EXPECT_EQ(h.TakeLines(), (std::vector<std::string>{"SBUTTON:1"}));
 //
-// What it holds: a TempRoot with the program folder; CHeadlessDisplay on virtual time (also the
+// What it holds: a TempRoot with the program folder, the fixture theme (tests/fixtures/pages)
+// with its images and font, the fixture language as language 07 and, as language 08, one whose
+// formats do not fit their arguments; CHeadlessDisplay on virtual time (also the
 // clock the system reads) under a CUiSystem; the real CSystem with a recording sender, links
 // closed, the real CSystemUi with the configuration pages registered, installed as the instance
 // and started with a level-0 host window that stands for the main window and records what it is

@@ -175,6 +175,15 @@ TEST_F(TurnOffBoxTest, TriggerClosesOnlyInTimerModeAndATapCancelsBeforeTheEnd)
     EXPECT_TRUE(h.TakeLines().empty());
 }
 
+TEST_F(TurnOffBoxTest, ACountFormatThatDoesNotFitIsShownAsWritten)
+{
+    h.System().SelectThemeAndLanguage({}, 8);
+    CPageCfgDlgMsgBoxTurnOff* box = Open(0);
+    EXPECT_EQ(box->TextButton().GetText(), u"Off in %s and %d");
+    h.Advance(1000);
+    EXPECT_EQ(box->TextButton().GetText(), u"Off in %s and %d");
+}
+
 TEST_F(MessageBoxTest, TheUsbStickBoxIsReplacedUpdatedAndClosed)
 {
     h.Ui().CloseMessagePage();  // none open: nothing happens
