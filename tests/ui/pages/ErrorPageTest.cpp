@@ -1,6 +1,7 @@
 #include "support/PageHarness.h"
 
 #include "core/profiles/CProfile.h"
+#include "support/ImageFixture.h"
 #include "ui/pages/CPageError.h"
 
 namespace pagetest {
@@ -92,6 +93,21 @@ TEST_F(ErrorPageTest, OneCellSetHidesTheSwitchAndNoLayoutShowsNoButtons)
     }
     EXPECT_NE(h.FindControlIn(page, int(kErrorInfoId)), 0u);
     EXPECT_EQ(Shown()->InfoText(), u"Something");
+}
+
+TEST_F(ErrorPageTest, AnErrorPictureCellShowsThePictureOfTheCode)
+{
+    constexpr platform::Pixel kPicture = 0x1234;
+    ASSERT_TRUE(image_fixture::WriteVod(h.Root(), u"\\NandFlash\\Brindlewick\\Errors\\30_1.vod",
+                                        image_fixture::Flat(50, 50, kPicture)));
+    Layouts().RemoveAll();
+    CErrorLayout& layout = AddLayout({30}, 1, u"Picture");
+    layout.m_pages[0] = CContentCells{4721};
+    h.Ui().ShowErrorPage(30, 1, u"");
+    h.RunUntilIdle();
+    // Cell 0 lies at (10, 50), 150 x 120; the picture is centred in it.
+    EXPECT_EQ(h.PixelAt(85, 110), kPicture);
+    EXPECT_EQ(h.PixelAt(15, 55), fixture::kErrorPage);
 }
 
 TEST_F(ErrorPageTest, OkAcknowledgesTheError)
