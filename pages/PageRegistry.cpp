@@ -1,9 +1,10 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/feeder/FeederPages.h"
 #include "ui/pages/CPageFactory.h"
 
 void RegisterConfigurationPages(CPageFactory& factory)
 {
     // Each configuration page family registers its identifiers here.
-    (void)factory;
+    RegisterFeederPages(factory);
 }

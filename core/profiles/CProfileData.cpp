@@ -283,6 +283,21 @@ void CProfileData::SetName(WStringView name)
     m_name.assign(name.substr(0, kMaxNameLength));
 }
 
+std::int32_t* CProfileData::FindValue(std::string_view key)
+{
+    for (const ScalarField& field : kScalarFields) {
+        if (key == field.key) {
+            return &field.field(*this);
+        }
+    }
+    return nullptr;
+}
+
+const std::int32_t* CProfileData::FindValue(std::string_view key) const
+{
+    return const_cast<CProfileData*>(this)->FindValue(key);
+}
+
 CFunctionKey* CProfileData::FindFunctionKey(std::uint32_t contentId)
 {
     return const_cast<CFunctionKey*>(static_cast<const CProfileData*>(this)->FindFunctionKey(contentId));

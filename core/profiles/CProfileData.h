@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/profiles/CErrorLayout.h"
@@ -48,6 +49,10 @@ public:
     // The function-command record of a content id, or nullptr.
     CFunctionKey* FindFunctionKey(std::uint32_t contentId);
     const CFunctionKey* FindFunctionKey(std::uint32_t contentId) const;
+    // The scalar setting stored under `key` ("F.SN", "PE.1", ...), or nullptr for a key that is
+    // no scalar setting.
+    std::int32_t* FindValue(std::string_view key);
+    const std::int32_t* FindValue(std::string_view key) const;
 
     // Reads a stored payload over the current settings (call SetDefaults first). Error codes of
     // the operator's error layouts that the language has no description for are dropped, but

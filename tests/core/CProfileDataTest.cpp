@@ -328,4 +328,19 @@ TEST(CProfileData, NamesKeepThirtyOneCharacters)
     EXPECT_EQ(data.m_name, u"");
 }
 
+// The settings are found by their record keys, array members included; other keys by none.
+TEST(CProfileData, FindValueByRecordKey)
+{
+    CProfileData data;
+    EXPECT_EQ(data.FindValue("F.SN"), &data.m_separation);
+    EXPECT_EQ(data.FindValue("F.PCS4"), &data.m_paperClipSensors[3]);
+    EXPECT_EQ(data.FindValue("PE.T"), &data.m_patch[5]);
+    EXPECT_EQ(data.FindValue("SR.SPLI"), &data.m_sort[12]);
+    for (const char* key : {"", "F.", "F.SNX", "Name", "f.sn"}) {
+        EXPECT_EQ(data.FindValue(key), nullptr) << key;
+    }
+    const CProfileData& constant = data;
+    EXPECT_EQ(constant.FindValue("Speed"), &data.m_speed);
+}
+
 }  // namespace

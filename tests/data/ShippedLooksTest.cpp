@@ -5,10 +5,8 @@
 // sure that each page showed.
 
 #include "support/PageHarness.h"
-#include "support/ShippedRoot.h"
 #include "core/profiles/CProfile.h"
 #include "core/texts/Texts.h"
-#include "platform/gdi/CFontTable.h"
 #include "ui/controls/CGdiListbox.h"
 #include "ui/controls/GdiKeyPadButton.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
@@ -16,11 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 // A keypad in the frame of the keypad dialogs (dialog kind 0 at the keypad style's rectangle).
 class CKeypadPreview final : public CPageCfgDlgBase {
@@ -67,26 +61,7 @@ private:
 
 class ShippedLooksTest : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override
-    {
-        // The shipped root over the harness's fixture files, then a fresh load of both.
-        std::error_code error;
-        fs::copy(ShippedRoot::BuiltRootPath(), h.Root().HostPath(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-        ASSERT_FALSE(error) << error.message();
-        for (const char16_t* font : {u"DejaVuSans.ttf", u"DejaVuSans-Bold.ttf"}) {
-            ASSERT_GT(platform::AddFontResource(WString(u"\\NandFlash\\Brindlewick\\Fonts\\") + font), 0);
-        }
-        h.System().SelectThemeAndLanguage(u"None", GetParam() == 7 ? 9 : 7);
-        h.System().SelectThemeAndLanguage(u"Metal", GetParam());
-        h.RunUntilIdle();
-    }
-    void TearDown() override
-    {
-        for (const char16_t* font : {u"DejaVuSans.ttf", u"DejaVuSans-Bold.ttf"}) {
-            (void)platform::RemoveFontResource(WString(u"\\NandFlash\\Brindlewick\\Fonts\\") + font);
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(h.UseShippedData(GetParam())); }
     std::string Name(const std::string& what) const { return what + (GetParam() == 7 ? "-de" : "-en"); }
 
     pagetest::PageHarness h;

@@ -5,6 +5,7 @@
 #include "platform/text/Encoding.h"
 #include "support/ImageFixture.h"
 #include "ui/controls/CGdiButton.h"
+#include "support/ShippedRoot.h"
 #include "ui/images/CImageCache.h"
 #include "ui/theme/CThemeLayouts.h"
 #include "platform/gdi/CFontTable.h"
@@ -187,6 +188,9 @@ PageHarness::~PageHarness()
     if (!m_fontPath.empty()) {
         (void)platform::RemoveFontResource(m_fontPath);
     }
+    for (const WString& font : m_shippedFonts) {
+        (void)platform::RemoveFontResource(font);
+    }
     CFolderTable::Instance().Clear();
 }
 
@@ -232,9 +236,37 @@ void PageHarness::WriteFixtureFiles()
     image(u"WaitIcon.vod", icons);
 }
 
-void PageHarness::AnswerModalWithTap(int pageId, int controlId) { m_script.push_back({pageId, controlId, 0}); }
+void PageHarness::AnswerModalWithTap(int pageId, int controlId) { m_script.push_back({pageId, controlId, 0, {}}); }
 
-void PageHarness::AnswerModalWithResult(int pageId, int result) { m_script.push_back({pageId, 0, result}); }
+void PageHarness::AnswerModalWithResult(int pageId, int result) { m_script.push_back({pageId, 0, result, {}}); }
+
+void PageHarness::AnswerModalWith(int pageId, std::function<void(CPageBase&)> act)
+{
+    m_script.push_back({pageId, 0, 0, std::move(act)});
+}
+
+bool PageHarness::UseShippedData(int language)
+{
+    std::error_code error;
+    std::filesystem::copy(ShippedRoot::BuiltRootPath(), m_root->HostPath(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    if (error) {
+        ADD_FAILURE() << "the built root could not be copied: " << error.message();
+        return false;
+    }
+    for (const char16_t* font : {u"DejaVuSans.ttf", u"DejaVuSans-Bold.ttf"}) {
+        const WString path = WString(u"\\NandFlash\\Brindlewick\\Fonts\\") + font;
+        if (platform::AddFontResource(path) > 0) {
+            m_shippedFonts.push_back(path);
+        }
+    }
+    // Another language first, so that the chosen one is loaded afresh from the shipped files.
+    m_system->SelectThemeAndLanguage(u"None", language == 7 ? 9 : 7);
+    m_system->SelectThemeAndLanguage(u"Metal", language);
+    RunUntilIdle();
+    return m_shippedFonts.size() == 2;
+}
 
 void PageHarness::AnswerWaitingModalPage()
 {
@@ -271,6 +303,10 @@ void PageHarness::AnswerWaitingModalPage()
     }
     const Script entry = m_script.front();
     m_script.pop_front();
+    if (entry.act) {
+        entry.act(*page);
+        return;
+    }
     if (entry.controlId == 0) {
         page->EndModal(entry.result);
         return;

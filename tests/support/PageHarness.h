@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,11 @@ public:
     PageHarness(const PageHarness&) = delete;
     PageHarness& operator=(const PageHarness&) = delete;
 
+    // Lays the shipped root the build made (theme "Metal", both languages, pictures, fonts) over
+    // the fixture files and selects the theme and `language` (7 or 9); false when the built root
+    // could not be copied. The fonts are removed again with the harness.
+    [[nodiscard]] bool UseShippedData(int language);
+
     TempRoot& Root() { return *m_root; }
     platform::CHeadlessDisplay& Display() { return m_display; }
     CSystem& System() { return *m_system; }
@@ -166,6 +172,9 @@ public:
     // a matching entry fails the test and ends with Cancel, so no test hangs.
     void AnswerModalWithTap(int pageId, int controlId);
     void AnswerModalWithResult(int pageId, int result);
+    // The page is handed to `act` at its first idle moment (to type into it, pick an entry, ...);
+    // `act` ends the run (EndModal) or taps a control as an operator would.
+    void AnswerModalWith(int pageId, std::function<void(CPageBase&)> act);
     const std::vector<ModalRun>& ModalRuns() const { return m_runs; }
 
     // ---- Answers ----
@@ -207,6 +216,7 @@ private:
         int pageId;
         int controlId;  // 0: end with the result
         int result;
+        std::function<void(CPageBase&)> act;
     };
     void WriteFixtureFiles();
     // The idle moment of a modal loop: answers a modal page that has not been answered yet.
@@ -231,6 +241,7 @@ private:
     std::vector<ModalRun> m_runs;
     std::vector<std::pair<CPageBase*, std::size_t>> m_running;  // pages in a modal run, their record
     WString m_fontPath;
+    std::vector<WString> m_shippedFonts;
 };
 
 // The demangled name of a type, for messages.

@@ -1,0 +1,166 @@
+#include "pages/common/CFieldTable.h"
+
+#include "core/CSystem.h"
+#include "core/texts/Texts.h"
+#include "foundation/files/CThemeNode.h"
+#include "ui/controls/CListEntry.h"
+#include "ui/controls/CPageKeypadNum01.h"
+#include "ui/controls/CPageKeypadNum02.h"
+#include "ui/pages/CPageCfgDlgBase.h"
+#include "ui/pages/CPageListbox.h"
+#include "ui/theme/CThemeLayouts.h"
+
+CFieldTable::CFieldTable(std::string_view node, std::span<const FieldRow> rows) : m_rows(rows)
+{
+    const CThemeNode pageNode(ThemeLayouts().Database(), node);
+    m_fields.reserve(rows.size());
+    for (const FieldRow& row : rows) {
+        const std::uint32_t extra = row.subPage <= 0 ? ButtonStyle::Visible : 0;
+        auto field = std::make_unique<CGdiValueField>(row.labelId, row.labelId + 1, pageNode.Child(row.subKey),
+                                                      kValueStyle, extra);
+        field->SetKind(row.kind);
+        field->Unit().SetKind(row.unitKind, row.storedUnit);
+        for (const FieldEntry& entry : row.entries) {
+            field->AddEntry(entry.key, entry.textKey);
+        }
+        m_fields.push_back(std::move(field));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == ValueKind::OtherList && rows[i].entriesOf >= 0 && std::size_t(rows[i].entriesOf) < rows.size()) {
+            m_fields[i]->SetOtherField(m_fields[std::size_t(rows[i].entriesOf)].get());
+        }
+    }
+}
+
+CFieldTable::~CFieldTable() = default;
+
+void CFieldTable::AddSubPages(CPageCfgDlgBase& page, std::span<const int> numbers)
+{
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        auto sub = std::make_unique<CCfgDlgSubPage>(numbers[index], u"");
+        for (int i = 0; i < Count(); ++i) {
+            if (Row(i).subPage == int(index)) {
+                sub->AddValueField(Field(i));
+            }
+        }
+        (void)page.AddSubPage(std::move(sub));
+    }
+}
+
+bool CFieldTable::Create(CPageCfgDlgBase& page)
+{
+    const CSystem* system = CSystem::Instance();
+    bool created = true;
+    for (int i = 0; i < Count(); ++i) {
+        created = Field(i).Create(page, GetText(Row(i).labelKey)) && created;
+        if (Row(i).enabled != nullptr && system != nullptr) {
+            Field(i).Enable(Row(i).enabled(*system));
+        }
+    }
+    return created;
+}
+
+void CFieldTable::Paint(platform::CDC& dc)
+{
+    for (const auto& field : m_fields) {
+        field->Paint(dc);
+    }
+}
+
+int CFieldTable::RowOfValueId(UINT id) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (Row(i).labelId + 1 == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CFieldTable::OnClick(CPageCfgDlgBase& page, UINT id)
+{
+    const int row = RowOfValueId(id);
+    if (row < 0) {
+        return false;
+    }
+    if (RunClick(page, row) && Row(row).refresh) {
+        page.Refresh(false);
+    }
+    return true;
+}
+
+std::int32_t CFieldTable::Step(FieldClick click, int n, std::int32_t value)
+{
+    switch (click) {
+    case FieldClick::Toggle:
+        return value == 0 ? 1 : 0;
+    case FieldClick::NextWithin:
+        return value >= 0 && value < n ? value + 1 : 0;
+    case FieldClick::Modulo: {
+        if (n <= 0) {
+            return 0;
+        }
+        const std::int64_t rest = (std::int64_t(value) + 1) % n;
+        return std::int32_t(rest < 0 ? rest + n : rest);
+    }
+    default:
+        return value;
+    }
+}
+
+WString CFieldTable::TitleKey(const FieldRow& row) { return WString(row.labelKey) + u".Title"; }
+
+namespace {
+
+// The list page of a field's entries; the chosen key, or the field's own when nothing was chosen.
+std::int32_t ChooseFromList(CPageCfgDlgBase& page, const FieldRow& row, const CGdiValueField& field)
+{
+    CPageListbox list(row.listStyle, page.HelpId(), CFieldTable::TitleKey(row), kFieldListDialogId);
+    for (int i = 0; i < field.Count(); ++i) {
+        (void)list.List().AddEntry(std::make_unique<CListEntry>(field.GetTextAt(i), field.GetKeyAt(i)));
+    }
+    (void)list.List().SelectValue(field.GetValue());
+    if (list.RunModal(page.GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
+        return list.List().GetSelectedValue();
+    }
+    return field.GetValue();
+}
+
+std::int32_t ChooseByKeypad(CPageCfgDlgBase& page, const FieldRow& row, const CGdiValueField& field)
+{
+    const KeypadNumberArgs args{field.GetValue(), field.Unit(), page.HelpId(), CFieldTable::TitleKey(row)};
+    if (row.click == FieldClick::Keypad) {
+        CPageKeypadNum01 keypad(row.minimum, row.maximum, row.reset, args);
+        return keypad.RunModal(page.GetSafeHwnd()) == kModalOk ? keypad.GetValue() : field.GetValue();
+    }
+    CPageKeypadNum02 keypad(row.minimum, row.maximum, row.reset, args);
+    return keypad.RunModal(page.GetSafeHwnd()) == kModalOk ? keypad.GetValue() : field.GetValue();
+}
+
+}  // namespace
+
+bool CFieldTable::RunClick(CPageCfgDlgBase& page, int row)
+{
+    CGdiValueField& field = Field(row);
+    const FieldRow& r = Row(row);
+    std::int32_t value = field.GetValue();
+    switch (r.click) {
+    case FieldClick::None:
+        return false;
+    case FieldClick::List:
+        value = ChooseFromList(page, r, field);
+        break;
+    case FieldClick::Keypad:
+    case FieldClick::IntegerKeypad:
+        value = ChooseByKeypad(page, r, field);
+        break;
+    default:
+        value = Step(r.click, r.n, value);
+        break;
+    }
+    if (value == field.GetValue()) {
+        return false;
+    }
+    field.SetValue(value);
+    return true;
+}

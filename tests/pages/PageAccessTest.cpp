@@ -1,0 +1,63 @@
+#include "support/PageHarness.h"
+
+#include "core/ContentIds.h"
+#include "core/users/CUserAccount.h"
+#include "ui/controls/CGdiButton.h"
+
+#include <memory>
+#include <vector>
+
+namespace pagetest {
+namespace {
+
+struct PageRight {
+    std::uint32_t id;
+    int dialogId;
+    std::int32_t leastType;  // the least account type that opens it
+};
+
+constexpr PageRight kPages[] = {
+    {Cid::PageFeederMode, 2521, USER_TYPE_ADMINISTRATOR}, {Cid::PageDoublePaper, 2523, USER_TYPE_ADMINISTRATOR},
+    {Cid::PageSeparation, 2525, USER_TYPE_ADMINISTRATOR}, {Cid::PagePaperClip, 2558, USER_TYPE_ADMINISTRATOR},
+};
+
+// Each page's command tile tapped as each account type: the page opens exactly for the accounts
+// the rights table lets in (the others get nothing).
+TEST(PageAccess, TappedTilesOpenThePagesForTheAccountsAllowed)
+{
+    for (const std::int32_t type : {USER_TYPE_USER, USER_TYPE_ADMINISTRATOR, USER_TYPE_SERVICE}) {
+        SCOPED_TRACE("account type " + std::to_string(type));
+        PageHarness h;
+        ASSERT_TRUE(h.UseShippedData(9));
+        h.System().Values().clipDetection.Set(1);  // the scanner detects paper clips
+        if (type == USER_TYPE_SERVICE) {
+            ASSERT_EQ(h.System().LogOnService(), 1);
+        } else {
+            ASSERT_TRUE(h.System().Users().AddUser(u"Operator", u"", type));
+            ASSERT_EQ(h.System().LogOn(u"Operator", u"", u""), 1);
+        }
+        auto* tiles = new CPageBase;
+        ASSERT_TRUE(tiles->Create(h.MainWindow().Handle(), 2103, u"Tiles", WS_POPUP | WS_VISIBLE));
+        std::vector<std::unique_ptr<CGdiButton>> buttons;
+        for (std::size_t i = 0; i < std::size(kPages); ++i) {
+            auto button = std::make_unique<CGdiButton>(1 | ButtonStyle::Visible);
+            ASSERT_TRUE(button->CreateAt(*tiles, 10 + int(i % 3) * 210, 10 + int(i / 3) * 70, kPages[i].id));
+            buttons.push_back(std::move(button));
+        }
+        h.RunUntilIdle();
+        for (const PageRight& page : kPages) {
+            SCOPED_TRACE("page " + std::to_string(page.id));
+            ASSERT_TRUE(h.Tap(int(page.id)));
+            h.RunUntilIdle();
+            const bool opened = h.FindPage(page.dialogId) != nullptr;
+            EXPECT_EQ(opened, type >= page.leastType);
+            if (opened) {
+                ASSERT_TRUE(h.Tap(2003));
+                h.RunUntilIdle();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pagetest

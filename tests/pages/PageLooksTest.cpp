@@ -1,0 +1,107 @@
+// Pictures of the configuration pages on the shipped theme and texts, in both languages, every
+// sub-page (headless screenshots kept as test artifacts under <build>/test-artifacts/). They are
+// there to be looked at; the checks only make sure that each page showed.
+
+#include "support/PageHarness.h"
+
+#include "core/ContentIds.h"
+#include "core/texts/Texts.h"
+#include "pages/common/CPageCfgDlgProfileFields.h"
+#include "ui/pages/CPageCfgDlgBase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pagetest {
+namespace {
+
+struct Look {
+    std::uint32_t id;
+    const char* name;
+    int pressed;  // a value button held down on the first sub-page's picture (0: none)
+};
+
+class PageLooksTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(h.UseShippedData(GetParam()));
+        h.System().Values().words.featureBits = 0;  // the optional fields show disabled
+    }
+
+    // Every sub-page of the page, the first also with a value button held down.
+    void Shoot(const Look& look)
+    {
+        const std::string language = GetParam() == 7 ? "-de" : "-en";
+        const HWND window = h.Ui().Factory().Open(look.id, h.MainWindow().Handle());
+        h.RunUntilIdle();
+        auto* page = dynamic_cast<CPageCfgDlgBase*>(CPageBase::FindRegistered(window));
+        ASSERT_NE(page, nullptr) << look.name;
+        const int count = std::max(1, page->SubPages().Count());
+        for (int sub = 0; sub < count; ++sub) {
+            EXPECT_FALSE(h.Screenshot(std::string(look.name) + "-" + std::to_string(sub + 1) + language).empty());
+            if (sub == 0 && look.pressed != 0) {
+                ASSERT_TRUE(h.Press(look.pressed));
+                h.RunUntilIdle();
+                EXPECT_FALSE(h.Screenshot(std::string(look.name) + "-pressed" + language).empty());
+                h.Release();
+                h.RunUntilIdle();
+            }
+            if (count > 1) {
+                ASSERT_TRUE(h.Tap(2005));
+            }
+        }
+        ASSERT_TRUE(h.Tap(2003));
+        h.RunUntilIdle();
+    }
+
+    PageHarness h;
+};
+
+TEST_P(PageLooksTest, FeederPages)
+{
+    for (const Look& look : {Look{Cid::PageFeederMode, "feeder-mode", 0}, Look{Cid::PageDoublePaper, "double-paper", 1002},
+                             Look{Cid::PagePaperClip, "paper-clip", 0}, Look{Cid::PageSeparation, "separation", 0}}) {
+        Shoot(look);
+    }
+}
+
+// Every text a page's field table asks for (labels, entries, the list and keypad titles made
+// from the labels) is in the language.
+TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)
+{
+    std::vector<WString> missing;
+    for (const std::uint32_t id : {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation}) {
+        const HWND window = h.Ui().Factory().Open(id, h.MainWindow().Handle());
+        h.RunUntilIdle();
+        auto* page = dynamic_cast<CPageCfgDlgProfileFields*>(CPageBase::FindRegistered(window));
+        ASSERT_NE(page, nullptr) << id;
+        const CFieldTable& fields = page->Fields();
+        for (int row = 0; row < fields.Count(); ++row) {
+            std::vector<WString> keys{fields.Row(row).labelKey};
+            for (const FieldEntry& entry : fields.Row(row).entries) {
+                keys.emplace_back(entry.textKey);
+            }
+            const FieldClick click = fields.Row(row).click;
+            if (click == FieldClick::List || click == FieldClick::Keypad || click == FieldClick::IntegerKeypad) {
+                keys.push_back(CFieldTable::TitleKey(fields.Row(row)));
+            }
+            for (const WString& key : keys) {
+                if (LookupText(key).empty()) {
+                    missing.push_back(key);
+                }
+            }
+        }
+        ASSERT_TRUE(h.Tap(2003));
+        h.RunUntilIdle();
+    }
+    EXPECT_EQ(missing, std::vector<WString>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PageLooksTest, ::testing::Values(7, 9),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 7 ? "German" : "English"; });
+
+}  // namespace
+}  // namespace pagetest
