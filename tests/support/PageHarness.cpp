@@ -148,7 +148,7 @@ private:
 
 // ---- PageHarness ----
 
-PageHarness::PageHarness() : m_root(std::make_unique<TempRoot>())
+PageHarness::PageHarness(Pages pages) : m_root(std::make_unique<TempRoot>())
 {
     CFolderTable::Instance().Clear();
     CFolderTable::Instance().SetFromModulePath(kProgramFolder + u"Brindlewick.exe");
@@ -158,7 +158,9 @@ PageHarness::PageHarness() : m_root(std::make_unique<TempRoot>())
     WriteFixtureFiles();
     m_hooks = std::make_unique<CHooks>(*this);
     platform::SetMessageHooks(m_hooks.get());
-    RegisterConfigurationPages(m_ui.Factory());
+    if (pages == Pages::Registered) {
+        RegisterConfigurationPages(m_ui.Factory());
+    }
     m_ui.SetModalRunObserver(this);
 
     CSystemSetup setup;

@@ -117,7 +117,11 @@ struct ModalRun {
 
 class PageHarness : private IModalRunObserver {
 public:
-    PageHarness();
+    // Whether the configuration pages are entered into the page factory (framework tests that
+    // register stand-ins under the pages' identifiers leave them out).
+    enum class Pages { Registered, None };
+
+    explicit PageHarness(Pages pages = Pages::Registered);
     ~PageHarness();
     PageHarness(const PageHarness&) = delete;
     PageHarness& operator=(const PageHarness&) = delete;

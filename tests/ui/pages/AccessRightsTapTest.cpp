@@ -28,7 +28,7 @@ TEST(AccessRightsTap, PagesAndServiceFunctionsFollowTheAccountType)
     const std::int32_t minimum[] = {300, 400, 400, 0, 0, 0, 0, 400};
     for (const std::int32_t type : {USER_TYPE_BASE, USER_TYPE_USER, USER_TYPE_ADMINISTRATOR, USER_TYPE_SERVICE}) {
         SCOPED_TRACE("account type " + std::to_string(type));
-        PageHarness h;
+        PageHarness h{PageHarness::Pages::None};  // stand-ins take the pages' identifiers
         if (type == USER_TYPE_SERVICE) {
             ASSERT_EQ(h.System().Users().LogOnService(), LOGON_OK);
         } else {

@@ -37,7 +37,7 @@ protected:
         };
     }
 
-    PageHarness h;
+    PageHarness h{PageHarness::Pages::None};  // stand-ins take the pages' identifiers
     CProbePage* m_opener = nullptr;
     int m_deaths = 0;
     std::vector<HWND> m_made;
