@@ -1,10 +1,12 @@
 #include "pages/PageRegistry.h"
 
 #include "pages/feeder/FeederPages.h"
+#include "pages/patch/PatchPages.h"
 #include "ui/pages/CPageFactory.h"
 
 void RegisterConfigurationPages(CPageFactory& factory)
 {
     // Each configuration page family registers its identifiers here.
     RegisterFeederPages(factory);
+    RegisterPatchPages(factory);
 }

@@ -20,7 +20,8 @@ namespace {
 struct Look {
     std::uint32_t id;
     const char* name;
-    int pressed;  // a value button held down on the first sub-page's picture (0: none)
+    int pressed;     // a value button held down on the first sub-page's picture (0: none)
+    int opens = 0;   // the modal page its release opens, cancelled (0: none)
 };
 
 class PageLooksTest : public ::testing::TestWithParam<int> {
@@ -46,6 +47,9 @@ protected:
                 ASSERT_TRUE(h.Press(look.pressed));
                 h.RunUntilIdle();
                 EXPECT_FALSE(h.Screenshot(std::string(look.name) + "-pressed" + language).empty());
+                if (look.opens != 0) {
+                    h.AnswerModalWithResult(look.opens, kModalCancel);
+                }
                 h.Release();
                 h.RunUntilIdle();
             }
@@ -68,12 +72,15 @@ TEST_P(PageLooksTest, FeederPages)
     }
 }
 
+TEST_P(PageLooksTest, PatchEventPage) { Shoot(Look{Cid::PagePatchEvents, "patch-events", 1006, 2502}); }
+
 // Every text a page's field table asks for (labels, entries, the list and keypad titles made
 // from the labels) is in the language.
 TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)
 {
     std::vector<WString> missing;
-    for (const std::uint32_t id : {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation}) {
+    for (const std::uint32_t id : {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation,
+                                   Cid::PagePatchEvents}) {
         const HWND window = h.Ui().Factory().Open(id, h.MainWindow().Handle());
         h.RunUntilIdle();
         auto* page = dynamic_cast<CPageCfgDlgProfileFields*>(CPageBase::FindRegistered(window));
