@@ -173,7 +173,9 @@ void CSystem::StartScannerExport()
     m_scannerExport.SetCommandId(CmdId::SettingsExportDone);
     m_scannerExport.SetUserText(m_users.GetCurrentAccount().GetDisplayName());
     m_scannerExport.SetStationText(m_systemData.Record().GetScannerName());
-    if (!m_scannerExport.Start()) {
+    // One settings transfer at a time: a stick transfer that started while the scanner's was
+    // asked for uses the same files in "\Temp\", so the scanner's ends as one that cannot start.
+    if (IsSettingsWorkerRunning() || !m_scannerExport.Start()) {
         // Nothing will report back: the transfer ends here, and the scanner's reads get the
         // answer of the wrong state.
         m_values.settingsTransfer.Update([](CSettingsTransferState& t) {
@@ -190,7 +192,7 @@ void CSystem::StartScannerImport()
     m_scannerImport.SetWindow(m_mainHandle.load());
     m_scannerImport.SetCommandId(CmdId::SettingsImportDone);
     m_scannerImport.SetArchivePath(BuildFolderPath(Folder::Temp, u"SettingImport.zip"));
-    if (!m_scannerImport.Start()) {
+    if (IsSettingsWorkerRunning() || !m_scannerImport.Start()) {
         m_values.settingsTransfer.Update([](CSettingsTransferState& t) {
             t.state = 0;
             return false;

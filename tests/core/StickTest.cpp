@@ -233,6 +233,29 @@ TEST_F(StickTest, StickTransfersWaitWhileTheScannersRuns)
     EXPECT_EQ(m_ui.m_calls, Lines{"ShowUsbStickBox 15"});
 }
 
+// The other way round: a stick transfer that started between the scanner's request and its
+// start keeps the scanner's workers from starting, as they would share the files in "\Temp\".
+TEST_F(StickTest, TheScannersTransferDoesNotStartWhileAStickTransferRuns)
+{
+    Start();
+    ASSERT_EQ(System().Users().LogOnService(), LOGON_OK);
+    MakeStick(0, false, true, false);
+    Arrive(0x1);
+    {
+        CGatedFileStep gate(u"Info.txt");
+        System().OnCommand(Cid::SettingsExport, nullptr, CommandNotify::Click);
+        ASSERT_TRUE(gate.WaitUntilReached());
+        SetTransfer(1);
+        System().RunSettingsTransfer(true);
+        EXPECT_EQ(TransferState(), 0);
+        SetTransfer(5, 0x21);
+        System().RunSettingsTransfer(true);
+        EXPECT_EQ(TransferState(), 0);
+        EXPECT_EQ(TakeLines(), Lines{"DSETWRST:1"});
+    }
+    ASSERT_TRUE(WaitForPost(CmdId::SettingsExportDone, CSettingsWorker::kModeStick | 1));
+}
+
 TEST_F(StickTest, RebootFinishedIsSetOnlyWhenTheUpdaterMadeIt)
 {
     Start();
