@@ -15,6 +15,21 @@ namespace {
 bool KeyLess(const CKeyPair& pair, WStringView key) { return platform::CompareNoCase(pair.key, key) < 0; }
 bool KeyGreater(WStringView key, const CKeyPair& pair) { return platform::CompareNoCase(key, pair.key) < 0; }
 
+// A password's hash string may hold "//" in its base64. A value that begins as one is taken to
+// the end of its line, so that a file read and saved again (by whichever program) never cuts it.
+constexpr WStringView kHashPrefix = u"$argon2id$";
+
+// Where the comment rule cuts a line: at its first "//", unless that lies in a hash value.
+std::size_t CommentStart(const WString& line)
+{
+    const std::size_t comment = line.find(u"//");
+    const std::size_t equals = line.find(u'=');
+    if (comment == WString::npos || equals == WString::npos || equals > comment) {
+        return comment;
+    }
+    return TrimText(line, equals + 1, std::ptrdiff_t(comment)).starts_with(kHashPrefix) ? WString::npos : comment;
+}
+
 WString DecimalText(std::int32_t value)
 {
     const std::string digits = std::to_string(value);
@@ -49,7 +64,7 @@ void CConfigFile::AddLines(const WString& text)
         return;
     WString line;
     while (lines.ReadLine(line)) {
-        const std::size_t comment = line.find(u"//");
+        const std::size_t comment = CommentStart(line);
         if (comment == 0)
             continue;
         const WString content = TrimText(line, 0, comment == WString::npos ? -1 : std::ptrdiff_t(comment));

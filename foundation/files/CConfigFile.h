@@ -5,7 +5,8 @@
 // setters that mark the file changed. Loading accepts ANSI, UTF-8 and UTF-16LE text (byte-order
 // marks honoured), "//" comments and blank lines; saving writes "key=value\r\n" for every pair in
 // order, as UTF-16LE with the mark FF FE, by a durable replace. Comments, blank lines and the
-// loaded encoding are not kept.
+// loaded encoding are not kept. A value that begins as a password's hash string ("$argon2id$...")
+// runs to the end of its line: its base64 may hold "//".
 //
 // A key that occurs on several lines gives several pairs, in the order of the lines; lookups and
 // setters use the first of them, and every pair is kept and saved.

@@ -299,11 +299,31 @@ TEST_F(ConfigFileFilesTest, AValueReadAsWrittenKeepsADoubleSlash)
     ASSERT_TRUE(m_root.MakeFile(path, "// a comment line\r\nOther = 1\r\n  user.password = $argon2id$a//b/c  \r\nUser.Password=second\r\n"));
     CConfigFile file;
     ASSERT_TRUE(file.Load(path));
-    EXPECT_EQ(file.GetTextDefault(u"User.Password", u""), u"$argon2id$a");  // the comment rule cuts it
+    EXPECT_EQ(file.GetTextDefault(u"User.Password", u""), u"$argon2id$a//b/c");
     WString value;
     EXPECT_TRUE(CConfigFile::ReadValueAsWritten(path, u"User.Password", value));
     EXPECT_EQ(value, u"$argon2id$a//b/c");
     EXPECT_FALSE(CConfigFile::ReadValueAsWritten(path, u"Missing", value));
     EXPECT_FALSE(CConfigFile::ReadValueAsWritten(u"\\NandFlash\\None.txt", u"User.Password", value));
     EXPECT_EQ(value, u"$argon2id$a//b/c");
+}
+
+// A hash string's base64 may hold "//": a file read, changed elsewhere and saved again (as the
+// Updater's settings command does with the installation's settings) keeps it whole, while any
+// other value keeps its comment rule.
+TEST_F(ConfigFileFilesTest, AHashValueSurvivesAReadAndSaveWhole)
+{
+    const WString path = u"\\NandFlash\\Settings.txt";
+    ASSERT_TRUE(m_root.MakeFile(path, "User.Administrator.Password = $argon2id$v=19$m=65536,t=2,p=1$ab//cd$ef//gh\r\n"
+                                      "Note = $argon // not a hash\r\n"
+                                      "Url = http://host\r\n"));
+    CConfigFile file;
+    ASSERT_TRUE(file.Load(path));
+    file.SetText(u"Theme.Name", u"Metal");
+    ASSERT_TRUE(file.Save());
+    ASSERT_TRUE(file.Load(path));
+    EXPECT_EQ(file.GetTextDefault(u"User.Administrator.Password", u""), u"$argon2id$v=19$m=65536,t=2,p=1$ab//cd$ef//gh");
+    EXPECT_EQ(file.GetTextDefault(u"Note", u""), u"$argon");
+    EXPECT_EQ(file.GetTextDefault(u"Url", u""), u"http:");
+    EXPECT_EQ(file.GetTextDefault(u"Theme.Name", u""), u"Metal");
 }
