@@ -4,8 +4,9 @@
 #include "pages/PageRegistry.h"
 #include "platform/text/Encoding.h"
 #include "support/ImageFixture.h"
-#include "ui/controls/CGdiButton.h"
 #include "support/ShippedRoot.h"
+#include "ui/controls/CGdiButton.h"
+#include "ui/shell/CMenuService1.h"
 #include "ui/images/CImageCache.h"
 #include "ui/theme/CThemeLayouts.h"
 #include "platform/gdi/CFontTable.h"
@@ -127,6 +128,9 @@ public:
 
     bool PreTranslateMessage(MSG& msg) override
     {
+        if (m_harness.m_app != nullptr) {
+            return m_harness.m_app->PreTranslateMessage(msg);
+        }
         if (m_harness.m_system != nullptr) {
             m_harness.m_system->SetLastMessageTime(msg.time);
         }
@@ -148,14 +152,21 @@ private:
 
 // ---- PageHarness ----
 
-PageHarness::PageHarness(Pages pages) : m_root(std::make_unique<TempRoot>())
+PageHarness::PageHarness(Pages pages, HarnessMode mode)
+    : m_mode(mode),
+      m_root(mode == HarnessMode::Program ? std::make_unique<ShippedRoot>() : std::make_unique<TempRoot>())
 {
     CFolderTable::Instance().Clear();
     CFolderTable::Instance().SetFromModulePath(kProgramFolder + u"Brindlewick.exe");
     EXPECT_TRUE(m_root->MakeFolder(kProgramFolder));
     EXPECT_TRUE(m_uiSystem.IsRunning());
 
-    WriteFixtureFiles();
+    if (m_mode == HarnessMode::Fixture) {
+        WriteFixtureFiles();
+    } else {
+        const auto* shipped = static_cast<const ShippedRoot*>(m_root.get());
+        EXPECT_TRUE(shipped->Complete()) << shipped->Problem();
+    }
     m_hooks = std::make_unique<CHooks>(*this);
     platform::SetMessageHooks(m_hooks.get());
     if (pages == Pages::Registered) {
@@ -172,14 +183,27 @@ PageHarness::PageHarness(Pages pages) : m_root(std::make_unique<TempRoot>())
     setup.imageCache = std::make_unique<CImageCache>();
     m_system = std::make_unique<CSystem>(std::move(setup));
     CSystem::SetInstance(m_system.get());
-    EXPECT_TRUE(m_host.Make());
-    EXPECT_EQ(m_system->Start(&m_host), 1);
+    if (m_mode == HarnessMode::Program) {
+        RegisterShellPages(m_ui.Factory());
+        // The application object makes the main window, whose creation starts the system; its
+        // hooks run inside the harness's own.
+        m_app = std::make_unique<CPanelApp>();
+        EXPECT_TRUE(m_app->InitInstance({}, kProgramFolder + u"Brindlewick.exe"));
+        platform::SetMessageHooks(m_hooks.get());
+    } else {
+        EXPECT_TRUE(m_host.Make());
+        EXPECT_EQ(m_system->Start(&m_host), 1);
+    }
     RunUntilIdle();
     (void)TakeLines();
 }
 
 PageHarness::~PageHarness()
 {
+    if (m_app != nullptr) {
+        (void)m_app->ExitInstance(0);
+        m_app.reset();
+    }
     DestroyAllPages();
     if (m_host.GetSafeHwnd() != 0) {
         (void)platform::DestroyWindow(m_host.GetSafeHwnd());

@@ -33,6 +33,7 @@
 #include "support/TempRoot.h"
 #include "ui/pages/CPageBase.h"
 #include "ui/pages/CSystemUi.h"
+#include "ui/shell/CPanelApp.h"
 
 #include <gtest/gtest.h>
 
@@ -115,13 +116,19 @@ struct ModalRun {
     std::optional<int> result;
 };
 
+// What the harness runs pages over: the fixture theme with a recording host window, or the
+// program's own start (the shipped data and the application object with the real main window,
+// its screens and menus).
+enum class HarnessMode { Fixture, Program };
+
 class PageHarness : private IModalRunObserver {
 public:
     // Whether the configuration pages are entered into the page factory (framework tests that
     // register stand-ins under the pages' identifiers leave them out).
     enum class Pages { Registered, None };
 
-    explicit PageHarness(Pages pages = Pages::Registered);
+    explicit PageHarness(Pages pages = Pages::Registered, HarnessMode mode = HarnessMode::Fixture);
+    explicit PageHarness(HarnessMode mode) : PageHarness(Pages::Registered, mode) {}
     ~PageHarness();
     PageHarness(const PageHarness&) = delete;
     PageHarness& operator=(const PageHarness&) = delete;
@@ -136,6 +143,8 @@ public:
     CSystem& System() { return *m_system; }
     CSystemUi& Ui() { return m_ui; }
     CHostWindow& MainWindow() { return m_host; }
+    // The application object of HarnessMode::Program (nullptr otherwise).
+    CPanelApp* App() { return m_app.get(); }
     systemtest::CRecordingSender& Sender() { return m_sender; }
 
     // ---- Running ----
@@ -232,6 +241,7 @@ private:
     // How long after a tap the next one is no longer swallowed by the buttons' debounce.
     std::uint32_t SettleTime() const;
 
+    HarnessMode m_mode;
     std::unique_ptr<TempRoot> m_root;
     platform::CHeadlessDisplay m_display{platform::CHeadlessDisplay::Time::Virtual, kStartTick};
     platform::CUiSystem m_uiSystem{m_display};
@@ -240,6 +250,7 @@ private:
     CSystemUi m_ui;
     std::unique_ptr<CSystem> m_system;
     CHostWindow m_host;
+    std::unique_ptr<CPanelApp> m_app;
     POINT m_touch{};
     std::deque<Script> m_script;
     std::vector<ModalRun> m_runs;

@@ -1,0 +1,402 @@
+#include "ShellFixture.h"
+
+#include "core/CSystem.h"
+#include "core/IUpdaterHandOver.h"
+#include "core/ContentIds.h"
+#include "foundation/runtime/CSettingsWorker.h"
+#include "core/profiles/CProfile.h"
+#include "foundation/files/CConfigFile.h"
+#include "foundation/util/CFolderTable.h"
+#include "foundation/util/CommandIds.h"
+#include "platform/ui/WindowApi.h"
+#include "ui/pages/CPageCfgDlgMsgBox.h"
+#include "ui/pages/CPageError.h"
+#include "ui/shell/CIdRing.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace shelltest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(IdRing, HoldsEachIdOnceAndAtMostSevenInTheirOrder)
+{
+    CIdRing ring;
+    EXPECT_EQ(ring.Pop(), 0u);
+    for (std::uint32_t id = 1; id <= 7; ++id) {
+        EXPECT_EQ(ring.PushUnique(4600 + id), 1);
+    }
+    EXPECT_TRUE(ring.IsFull());
+    EXPECT_EQ(ring.PushUnique(4700), 0);
+    EXPECT_EQ(ring.Pop(), 4601u);
+    EXPECT_EQ(ring.PushUnique(4602), 0) << "still waiting";
+    EXPECT_EQ(ring.PushUnique(4601), 1) << "taken out, so it may wait again";
+    for (std::uint32_t expected : {4602u, 4603u, 4604u, 4605u, 4606u, 4607u, 4601u}) {
+        EXPECT_EQ(ring.Pop(), expected);
+    }
+    EXPECT_TRUE(ring.IsEmpty());
+}
+
+TEST_F(ShellTest, TheFirstTimerMakesTheHiddenScreensAndAsksForTheScannerState)
+{
+    EXPECT_EQ(Main().Background(), u"\\NandFlash\\Brindlewick\\Images\\SplashScreen.vod");
+    RunFirstTimer();
+    ASSERT_EQ(Main().Screens().size(), 3u);
+    EXPECT_EQ(Main().Screens()[0]->Kind(), kScreenScan);
+    EXPECT_EQ(Main().Screens()[1]->Kind(), kScreenPause);
+    EXPECT_EQ(Main().Screens()[2]->Kind(), kScreenIdle);
+    EXPECT_EQ(ShownKind(), -1);
+    EXPECT_EQ(h.TakeLines(), Lines{"RSCNSTA"});
+}
+
+// The start-up exchange for each answer of "RSCNSTA".
+TEST(ShellStartUp, TheStartUpExchangeFollowsTheScannersAnswer)
+{
+    struct Case {
+        std::int32_t answer;
+        Lines lines;             // sent on the answer
+        bool repeats;            // "RSCNSTA" again after 1000 ms
+        std::int32_t errorCode;  // the error page's code, 0 none
+        std::int32_t subCode;
+        int shown;               // the screen kind shown, -1 none
+    };
+    const Case cases[] = {
+        {1, {"RSTYP", "RMOTVER", "RSTAINF"}, false, 0, 0, kScreenIdle},
+        {0, {}, true, 0, 0, -1},
+        {3, {}, true, 598, 1, -1},
+        {-1, {}, true, 599, 1, -1},
+        {2, {"RDIAG:0"}, false, 599, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        pagetest::PageHarness fresh(pagetest::HarnessMode::Program);
+        fresh.Advance(2);
+        (void)fresh.TakeLines();
+        fresh.SetAnswer(fresh.System().Values().startupState, c.answer);
+        EXPECT_EQ(fresh.TakeLines(), c.lines);
+        const HWND error = fresh.Ui().ErrorPage();
+        if (c.errorCode == 0) {
+            EXPECT_EQ(error, 0u);
+        } else {
+            auto* page = dynamic_cast<CPageError*>(CPageBase::FromWindow(error));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->Code(), c.errorCode);
+            EXPECT_EQ(page->SubCode(), c.subCode);
+        }
+        CMainWnd& main = *fresh.App()->MainWindow();
+        const CWndTimer* ink = main.Timers().Find(MainTimer::InkPoll);
+        EXPECT_EQ(ink != nullptr, c.answer == 1);
+        if (c.answer == 1) {
+            EXPECT_TRUE(fresh.IsVisible(main.Screen(kScreenIdle)->GetSafeHwnd()));
+            EXPECT_TRUE(main.Background().empty());
+        }
+        if (c.answer == 2) {
+            EXPECT_TRUE(fresh.System().Values().diagnosticLines.HasSubscriber());
+        }
+        fresh.Advance(1000);
+        EXPECT_EQ(fresh.TakeLines(), c.repeats ? Lines{"RSCNSTA"} : Lines{});
+    }
+}
+
+TEST_F(ShellTest, TheLinkBecomesReadyOnceWhenTheExchangeEndsAnsweredOrNot)
+{
+    RunFirstTimer();
+    h.SetAnswer(Values().startupState, 1);
+    EXPECT_EQ(Values().linkState.Read(), 0) << "not before the exchange has ended";
+    h.SetAnswer(Values().startupExchangeEnd, -1);
+    EXPECT_EQ(Values().linkState.Read(), 1);
+    Values().linkState.Set(2);  // the first full push
+    h.SetAnswer(Values().startupExchangeEnd, 1);
+    EXPECT_EQ(Values().linkState.Read(), 2) << "later answers leave the link state alone";
+}
+
+TEST_F(ShellTest, TheTimersOfTheFirstReadyStartOnce)
+{
+    RunFirstTimer();
+    h.SetAnswer(Values().startupState, 1);
+    h.SetAnswer(Values().startupState, 0);
+    h.Advance(1000);
+    h.SetAnswer(Values().startupState, 1);
+    (void)h.TakeLines();
+    // The ink poll runs every 30 s.
+    h.Advance(30000);
+    EXPECT_EQ(h.TakeLines(), (Lines{"RINK:0", "RINK:1"}));
+}
+
+// ShowStatePage as one table: background, state bit, event, timer 115, screen.
+TEST_F(ShellTest, TheScannerStateChoosesTheScreen)
+{
+    StartUp();
+    struct Case {
+        std::int32_t state;
+        bool splash;
+        std::uint32_t stateBit;
+        const char* event;  // the last line of the log, nullptr for none new
+        bool refreshTimer;
+        int shown;
+    };
+    const Case cases[] = {
+        {2, false, kStateScanning, "22", true, kScreenScan},
+        {3, false, kStatePaused, "23", false, kScreenPause},
+        {2, false, kStateScanning, "22", true, kScreenScan},
+        {0, true, 0, "20", true, -1},  // timer 115 is left as it was
+        {1, false, kStateIdle, "21", false, kScreenIdle},
+        {7, false, 0, nullptr, false, kScreenIdle},  // the screens stay
+        {1, false, kStateIdle, "21", false, kScreenIdle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        const std::size_t logged = h.LogLines().size();
+        EXPECT_EQ(Main().ShowStatePage(c.state), c.state <= 3 ? 1 : 0);
+        h.RunUntilIdle();
+        EXPECT_EQ(Main().Background().empty(), !c.splash);
+        EXPECT_EQ(System().StateWord(), c.stateBit);
+        EXPECT_EQ(System().StateShown(), c.state);
+        EXPECT_EQ(Main().Timers().Find(MainTimer::RefreshIds) != nullptr, c.refreshTimer);
+        EXPECT_EQ(ShownKind(), c.shown);
+        const std::vector<std::string> log = h.LogLines();
+        if (c.event == nullptr) {
+            EXPECT_EQ(log.size(), logged);
+        } else {
+            ASSERT_GT(log.size(), logged);
+            EXPECT_EQ(log.back().substr(20, 2), c.event);
+        }
+    }
+}
+
+TEST_F(ShellTest, TheStateAlreadyShownOnlyClosesTheErrorPage)
+{
+    StartUp();
+    System().OnScannerEvent(101, 0, u"Jam");
+    h.RunUntilIdle();
+    ASSERT_NE(h.Ui().ErrorPage(), 0u);
+    const std::size_t logged = h.LogLines().size();
+    EXPECT_EQ(Main().ShowStatePage(1), 1);
+    h.RunUntilIdle();
+    EXPECT_EQ(h.Ui().ErrorPage(), 0u);
+    EXPECT_EQ(h.LogLines().size(), logged);
+}
+
+TEST_F(ShellTest, ChangedCountersAndTextsWaitInTheRingAndRefreshOnePerTick)
+{
+    StartUp();
+    Main().ShowStatePage(2);
+    h.RunUntilIdle();
+    CCounterValues counters;
+    counters.values[2] = 17;
+    Values().counters.Set(counters);
+    h.RunUntilIdle();
+    EXPECT_EQ(Main().IdRing().Pop(), 4603u);
+    EXPECT_TRUE(Main().IdRing().IsEmpty());
+
+    // Nothing changed: nothing waits.
+    Values().counters.Set(counters);
+    h.RunUntilIdle();
+    EXPECT_TRUE(Main().IdRing().IsEmpty());
+
+    // A change while the id waits queues it once; the newest value is what shows.
+    counters.values[2] = 18;
+    Values().counters.Set(counters);
+    h.RunUntilIdle();
+    counters.values[2] = 19;
+    Values().counters.Set(counters);
+    Values().endorserText2.Set(u"Batch 7");
+    h.RunUntilIdle();
+    EXPECT_EQ(System().ShownCounters()[2], 19);
+    EXPECT_EQ(System().ShownEndorserTexts()[1], u"Batch 7");
+    EXPECT_EQ(Main().IdRing().Pop(), 4603u);
+    EXPECT_EQ(Main().IdRing().Pop(), 4702u);
+    EXPECT_EQ(Main().IdRing().Pop(), 0u);
+}
+
+TEST_F(ShellTest, LifeCountersGoIntoTheBackupFileOnDisk)
+{
+    StartUp();
+    CLifeCounters life;
+    life.values = {1234, 5678};
+    h.SetAnswer(Values().lifeCounters, life);
+    CConfigFile onDisk;
+    ASSERT_TRUE(onDisk.Load(Folder::Program, u"DataBackup.txt"));
+    EXPECT_EQ(onDisk.GetIntValue(u"PowerOnTime"), 1234);
+    EXPECT_EQ(onDisk.GetIntValue(u"PowerOnScan"), 5678);
+}
+
+TEST_F(ShellTest, DiagnosticLinesAreLoggedUntilTheListingEnds)
+{
+    RunFirstTimer();
+    h.SetAnswer(Values().startupState, 2);
+    CSharedQueue<WString>& lines = Values().diagnosticLines;
+    lines.Append(u"motor 1 ok");
+    lines.Append(u"");
+    lines.Append(u"\u00B6Finished");
+    lines.Append(u"queued behind the end");
+    h.RunUntilIdle();
+    EXPECT_FALSE(lines.HasSubscriber());
+    lines.Append(u"after the end");
+    h.RunUntilIdle();
+    std::vector<std::string> logged;
+    for (const std::string& line : h.LogLines()) {
+        if (line.substr(20, 2) == "48") {
+            logged.push_back(line.substr(23));
+        }
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"motor 1 ok", "queued behind the end"}));
+}
+
+TEST_F(ShellTest, SendAllPushesEverySettingThenTheLifeCountersAndInk)
+{
+    StartUp();
+    System().DataBackup().SetInt(u"PowerOnTime", 12);
+    System().DataBackup().SetInt(u"PowerOnScan", 34);
+    Post(CmdId::SendAll);
+    const Lines lines = h.TakeLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(Lines(lines.end() - 5, lines.end()),
+              (Lines{"SLIFECNT:12,34", "ALLDONE", "LIFECNT", "RINK:0", "RINK:1"}));
+    EXPECT_GT(lines.size(), 5u) << "every setting first";
+    EXPECT_TRUE(System().IsLifeCountPollScheduled());
+}
+
+TEST_F(ShellTest, TheScannersProfileRequestSelectsProfilesOneToTen)
+{
+    StartUp();
+    for (std::int32_t number : {3, 1}) {
+        h.SetAnswer(Values().profileRequest, number);
+        EXPECT_EQ(System().Profiles().GetCurrentNumber(), number - 1);
+    }
+    for (std::int32_t outside : {0, 11}) {
+        h.SetAnswer(Values().profileRequest, outside);
+        EXPECT_EQ(System().Profiles().GetCurrentNumber(), 0);
+    }
+}
+
+TEST_F(ShellTest, AnOverdueAnswerShowsTheWaitPageAndItsEndHidesIt)
+{
+    StartUp();
+    Post(CmdId::BusyIndicator, 1);
+    EXPECT_EQ(h.Ui().WaitNesting(), 1);
+    EXPECT_NE(h.Ui().WaitPage(), 0u);
+    Post(CmdId::BusyIndicator, 0);
+    EXPECT_EQ(h.Ui().WaitNesting(), 0);
+}
+
+TEST_F(ShellTest, ThePowerDownTimerDoesNothingWithoutThePermission)
+{
+    StartUp();
+    Values().powerDownPermission.Set(0);
+    Post(CmdId::PowerDownTimer);
+    EXPECT_TRUE(h.ModalRuns().empty());
+}
+
+TEST_F(ShellTest, ATurnOffBoxEndedWithCancelArmsThePowerDownTimerAgainAndASecondRequestIsIgnored)
+{
+    StartUp();
+    System().SystemData().Record().powerDownOn = 1;
+    Values().powerDownPermission.Set(1);
+    // The box answers Cancel; while it counts, a second request and the timer come in.
+    h.AnswerModalWithResult(kMessageBoxId, kModalCancel);
+    (void)platform::PostMessage(Main().Handle(), WM_COMMAND, CmdId::PowerDownTimer, 0);
+    (void)platform::PostMessage(Main().Handle(), WM_COMMAND, CmdId::PowerDownRequest, 0);
+    h.RunUntilIdle();
+    ASSERT_EQ(h.ModalRuns().size(), 1u) << "one box, however many requests";
+    EXPECT_EQ(h.ModalRuns()[0].result, kModalCancel);
+    const std::vector<std::string> log = h.LogLines();
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.substr(20, 2) == "02"; }),
+              log.end());
+}
+
+TEST_F(ShellTest, StickNotificationsOpenTheirBoxes)
+{
+    StartUp();
+    Post(CmdId::StickArrived, 0);
+    EXPECT_EQ(h.Ui().WaitNesting(), 1);
+    for (LPARAM value : {LPARAM(1), LPARAM(2)}) {
+        Post(CmdId::StickArrived, value);
+        EXPECT_NE(h.Ui().UsbStickBox(), 0u) << value;
+    }
+    Post(CmdId::StickMounted, 0);
+    EXPECT_EQ(h.Ui().UsbStickBox(), 0u);
+}
+
+class FailingHandOver final : public IUpdaterHandOver {
+public:
+    bool StartUpdater(std::uint32_t flags) override
+    {
+        m_flags.push_back(flags);
+        return false;
+    }
+    std::vector<std::uint32_t> m_flags;
+};
+
+TEST_F(ShellTest, AStickImportHandsOverOnRemovalAndAFailedHandOverSaysSo)
+{
+    StartUp();
+    FailingHandOver handOver;
+    System().SetUpdaterHandOver(&handOver);
+    Post(CmdId::SettingsImportDone, CSettingsWorker::kModeStick | 1);
+    EXPECT_EQ(Main().PendingHandOver(), kStickImportHandOver);
+    EXPECT_NE(h.Ui().UsbStickBox(), 0u);
+
+    h.AnswerModalWithResult(kMessageBoxId, kModalOk);
+    Post(CmdId::StickRemoved, 1);
+    EXPECT_EQ(handOver.m_flags, (std::vector<std::uint32_t>{63}));
+    EXPECT_EQ(Main().PendingHandOver(), 0);
+    EXPECT_EQ(h.Ui().UsbStickBox(), 0u) << "the button-less box does not stay";
+    ASSERT_EQ(h.ModalRuns().size(), 1u);
+    System().SetUpdaterHandOver(nullptr);
+
+    // Without a pending hand-over the removal is the stick's.
+    Post(CmdId::StickRemoved, 1);
+    EXPECT_EQ(handOver.m_flags.size(), 1u);
+}
+
+TEST_F(ShellTest, AFailedStickImportShowsTheErrorBox)
+{
+    StartUp();
+    h.AnswerModalWithResult(kMessageBoxId, kModalOk);
+    Post(CmdId::SettingsImportDone, CSettingsWorker::kModeStick);
+    EXPECT_EQ(Main().PendingHandOver(), 0);
+    ASSERT_EQ(h.ModalRuns().size(), 1u);
+}
+
+TEST_F(ShellTest, AButtonNotificationWithAnIdOfTheTableMatchesNoRow)
+{
+    StartUp();
+    const std::size_t before = Main().IdRing().IsEmpty() ? 0 : 1;
+    CCounterValues counters;
+    counters.values[0] = 5;
+    Values().counters.Set(counters, false);  // stored without notification
+    (void)platform::PostMessage(Main().Handle(), WM_COMMAND, MakeWParam(CmdId::Counters, 22), 0);
+    h.RunUntilIdle();
+    EXPECT_EQ(Main().IdRing().IsEmpty() ? 0u : 1u, before);
+    EXPECT_EQ(System().ShownCounters()[0], 0);
+}
+
+TEST_F(ShellTest, FunctionKeysAreConsumedEvenWithoutACommandAndOtherKeysPass)
+{
+    StartUp();
+    CProfile* profile = System().CurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->Current().m_pedal = {0, Cid::Start, 0};
+    for (UINT vk : {UINT(0x70), UINT(0x72)}) {
+        MSG msg{};
+        msg.message = WM_KEYDOWN;
+        msg.wParam = vk;
+        msg.time = 4711;
+        EXPECT_TRUE(h.App()->PreTranslateMessage(msg)) << vk;
+        EXPECT_EQ(System().LastMessageTime(), 4711u);
+    }
+    MSG other{};
+    other.message = WM_KEYDOWN;
+    other.wParam = 0x41;
+    EXPECT_FALSE(h.App()->PreTranslateMessage(other));
+    (void)h.TakeLines();
+    h.Key(0x71);
+    EXPECT_EQ(h.TakeLines(), Lines{"SBUTTON:1"});
+}
+
+}  // namespace
+}  // namespace shelltest
