@@ -262,6 +262,9 @@ public:
     void PollLifeCount();
     void OnPatchEvent();
     void QueueImageRequest(std::uint32_t buttonSerial, std::int32_t imageNumber, std::int32_t side);
+    // A button that goes takes its queued image requests with it, so that rebuilds against a
+    // silent scanner never pile up requests for buttons that are gone.
+    void DropImageRequests(std::uint32_t buttonSerial);
     // 1 on WM_COMMAND 517 and from painted picture cells, 0 when the image guard ran out.
     void OnImageAvailable(int fromValue);
     // Head 0 imprinter, 1 endorser; `used` the drops used.

@@ -127,6 +127,13 @@ void CSystem::QueueImageRequest(std::uint32_t buttonSerial, std::int32_t imageNu
     m_imageRequests.push_back(request);
 }
 
+void CSystem::DropImageRequests(std::uint32_t buttonSerial)
+{
+    std::erase_if(m_imageRequests, [buttonSerial](const CImageTransferState& request) {
+        return request.buttonSerial == static_cast<std::int32_t>(buttonSerial);
+    });
+}
+
 void CSystem::OnImageAvailable(int fromValue)
 {
     CImageTransferState transfer = m_values.imageTransfer.Read();

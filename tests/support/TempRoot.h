@@ -22,7 +22,7 @@
 class TempRoot {
 public:
     TempRoot();
-    ~TempRoot();
+    virtual ~TempRoot();
     TempRoot(const TempRoot&) = delete;
     TempRoot& operator=(const TempRoot&) = delete;
 

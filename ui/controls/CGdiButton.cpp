@@ -442,6 +442,7 @@ LRESULT CGdiButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         if (CSystem* system = CSystem::Instance()) {
             system->UnregisterButton(m_serial);
+            system->DropImageRequests(m_serial);
         }
         m_timers.Stop(ButtonTimer::Repeat);
         m_timers.Stop(ButtonTimer::LongPress);

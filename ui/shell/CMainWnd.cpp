@@ -145,15 +145,30 @@ void CMainWnd::CreateScreens()
         // A screen that cannot be made deletes itself.
         if (screen->Open(GetSafeHwnd())) {
             screen->SetErrorLevel(level);
-            m_screens.push_back(screen);
+            m_screens.push_back(screen->GetSafeHwnd());
         }
     }
 }
 
+std::vector<CPageMain*> CMainWnd::Screens() const
+{
+    std::vector<CPageMain*> screens;
+    for (HWND window : m_screens) {
+        if (auto* screen = dynamic_cast<CPageMain*>(CPageBase::FromWindow(window))) {
+            screens.push_back(screen);
+        }
+    }
+    return screens;
+}
+
 CPageMain* CMainWnd::Screen(int kind) const
 {
-    const auto found = std::find_if(m_screens.begin(), m_screens.end(), [kind](CPageMain* s) { return s->Kind() == kind; });
-    return found != m_screens.end() ? *found : nullptr;
+    for (CPageMain* screen : Screens()) {
+        if (screen->Kind() == kind) {
+            return screen;
+        }
+    }
+    return nullptr;
 }
 
 bool CMainWnd::DestroyPages()
@@ -161,10 +176,12 @@ bool CMainWnd::DestroyPages()
     if (m_screens.empty()) {
         return false;
     }
-    const std::vector<CPageMain*> screens = std::move(m_screens);
+    const std::vector<HWND> screens = std::move(m_screens);
     m_screens.clear();
-    for (CPageMain* screen : screens) {
-        (void)platform::DestroyWindow(screen->GetSafeHwnd());
+    for (HWND window : screens) {
+        if (platform::IsWindow(window)) {
+            (void)platform::DestroyWindow(window);
+        }
     }
     return true;
 }
@@ -191,7 +208,7 @@ void CMainWnd::EnableMainWindow(bool enable) { (void)platform::EnableWindow(GetS
 
 void CMainWnd::SetPagesSubtitle(WStringView subtitle)
 {
-    for (CPageMain* screen : m_screens) {
+    for (CPageMain* screen : Screens()) {
         screen->SetSubtitle(subtitle);
     }
 }
@@ -236,7 +253,7 @@ int CMainWnd::ShowStatePage(std::int32_t state)
     m_background = state == 0 ? SplashPath() : WString();
     (void)platform::InvalidateRect(GetSafeHwnd(), nullptr, false);
     bool shown = false;
-    for (CPageMain* screen : m_screens) {
+    for (CPageMain* screen : Screens()) {
         if (screen->Kind() != wanted) {
             (void)platform::SetWindowPos(screen->GetSafeHwnd(), 0, 0, 0, 0, 0, kHideFlags);
         }

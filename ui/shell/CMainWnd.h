@@ -56,7 +56,8 @@ public:
     int ShowStatePage(std::int32_t state);
 
     // ---- Reads (diagnostics and tests) ----
-    const std::vector<CPageMain*>& Screens() const { return m_screens; }
+    // The main screens whose windows exist, in the order scan, pause, idle.
+    std::vector<CPageMain*> Screens() const;
     CPageMain* Screen(int kind) const;
     const WString& Background() const { return m_background; }
     CIdRing& IdRing() { return m_idRing; }
@@ -124,7 +125,9 @@ private:
     void OnStickRemoved(LPARAM);
     void OnServiceLogOn(LPARAM);
 
-    std::vector<CPageMain*> m_screens;  // scan, pause, idle; each owns itself
+    // The screens' windows: each screen owns itself and may be gone (destroyed with the main
+    // window, whose owned windows go first), so only its handle is kept.
+    std::vector<HWND> m_screens;
     std::int32_t m_pendingHandOver = 0;
     WString m_background;
     CWndTimerList m_timers;

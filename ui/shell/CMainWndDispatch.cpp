@@ -138,7 +138,7 @@ void CMainWnd::OnCounters(LPARAM)
 
 void CMainWnd::OnProfileCommitted(LPARAM)
 {
-    for (CPageMain* screen : std::vector<CPageMain*>(m_screens)) {
+    for (CPageMain* screen : Screens()) {
         screen->ReloadLayout();
     }
     System()->SendSettings(PushScope::ChangedOnly);
@@ -321,14 +321,14 @@ void CMainWnd::OnProfileRequest(LPARAM)
 void CMainWnd::OnErrorLevelChanged(LPARAM)
 {
     const std::int32_t level = System()->ErrorList().GetWorstLevel();
-    for (CPageMain* screen : m_screens) {
+    for (CPageMain* screen : Screens()) {
         screen->SetErrorLevel(level);
     }
 }
 
 void CMainWnd::OnScannerModelChanged(LPARAM)
 {
-    for (CPageMain* screen : std::vector<CPageMain*>(m_screens)) {
+    for (CPageMain* screen : Screens()) {
         screen->ReloadLayout();
     }
 }

@@ -88,6 +88,20 @@ TEST_F(MainScreenTest, AProfileWithFewerLayoutsShowsTheKindsDefaults)
     EXPECT_EQ(Idle().MainButton(0)->GetContentId(), defaults.m_mainButtons[0]);
 }
 
+TEST_F(MainScreenTest, RebuildsAgainstASilentScannerLeaveOneImageRequest)
+{
+    CScreenLayout& layout = StoredLayout(kScreenIdle);
+    layout.m_pages[0].Clear();
+    layout.m_pages[0][0] = 4725;
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        Idle().ReloadLayout();
+        h.RunUntilIdle();
+    }
+    // The first request went out ("IMGAVAIL") and waits for its answer; of the rebuilds' own
+    // requests only the newest button's is left.
+    EXPECT_LE(System().PendingImageRequests(), 1u);
+}
+
 TEST_F(MainScreenTest, TheIdleLogoShowsWithoutErrorsAndTheMaintenanceButtonWithThem)
 {
     for (const int level : {1, 2, 0}) {
