@@ -204,10 +204,7 @@ void CSystem::StartScannerImport()
 
 bool CSystem::StartUpdater(std::uint32_t restoreFlags)
 {
-    if (m_handOver == nullptr) {
-        return false;
-    }
-    const bool started = m_handOver->StartUpdater(restoreFlags);
+    const bool started = m_handOver != nullptr && m_handOver->StartUpdater(restoreFlags);
     if (!started && restoreFlags != 0) {
         RemoveRestartFiles();  // a later restart must not find a half-used import
     }

@@ -181,8 +181,12 @@ TEST_F(StickTest, ScannerImportHandsOverWithItsFlagsOrReportsTheFailure)
         // A failed hand-over leaves no half-used import behind.
         EXPECT_EQ(Root().Exists(u"\\Temp\\Settings"), row.handOverStarts || !row.unpacked);
     }
+    // Without a hand-over nothing starts, and a restore leaves no import behind either.
     System().SetUpdaterHandOver(nullptr);
     EXPECT_FALSE(System().StartUpdater(0));
+    ASSERT_TRUE(Root().MakeFile(u"\\Temp\\Settings\\DataUser.dat.1", "imported"));
+    EXPECT_FALSE(System().StartUpdater(63));
+    EXPECT_FALSE(Root().Exists(u"\\Temp\\Settings"));
 
     // State 5: the archive is unpacked by the scanner's own import worker (this one is damaged).
     ASSERT_TRUE(Root().MakeFile(u"\\Temp\\SettingImport.zip", "not an archive"));
