@@ -86,6 +86,8 @@ public:
         return m_exit;
     }
 
+    void Signal(int signal) const { (void)::kill(m_pid, signal); }
+
     std::string Output() const
     {
         std::ifstream in(m_output);
@@ -203,6 +205,26 @@ TEST_F(ProgramEndToEnd, ASilentScannerLeavesTheSplashWithErrorAndAFailingLineGiv
     const std::vector<std::string> log = LogLines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().substr(20, 2), "03") << "the same orderly stop";
+}
+
+TEST_F(ProgramEndToEnd, SigtermFromTheHostStopsInOrder)
+{
+    const LoopbackPair pair = PairOf(77, 92);
+    LayOut(pair);
+    const std::string ready = m_root.HostPath() + "/ready.png";
+    const std::string script = WriteScript("wait-for PageMainIdle 10000\n"
+                                           "screenshot " + ready + "\n"
+                                           "wait 60000\n");
+    CProgramRun run;
+    ASSERT_TRUE(run.Start(m_root, pair, script));
+    ASSERT_TRUE(WaitForFile(ready)) << run.Output();
+    run.Signal(SIGTERM);
+    const std::optional<int> exit = run.Wait(kGenerousMs);
+    ASSERT_TRUE(exit.has_value()) << "SIGTERM did not end the program";
+    EXPECT_EQ(*exit, 0);
+    const std::vector<std::string> log = LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().substr(20, 2), "03");
 }
 
 }  // namespace
