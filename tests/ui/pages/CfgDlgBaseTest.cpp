@@ -23,6 +23,7 @@ public:
     std::function<int()> onOk;
     std::function<void()> onUser;
     std::function<void()> onInit;
+    std::function<void()> onRefresh;
     bool failCreate = false;
     int pagePaints = 0;
 
@@ -36,6 +37,12 @@ protected:
         }
     }
     int OnOk() override { return onOk ? onOk() : 1; }
+    void OnRefresh() override
+    {
+        if (onRefresh) {
+            onRefresh();
+        }
+    }
     int OnCreate() override
     {
         const int result = CPageCfgDlgBase::OnCreate();
@@ -131,6 +138,23 @@ TEST_F(CfgDlgBaseTest, OkThatRefusesKeepsTheDialogOpen)
     h.AnswerModalWithTap(kDialogId, 2004);
     EXPECT_EQ(modal.RunModal(Main()), 9);
     EXPECT_EQ(okCalls, 1);
+}
+
+TEST_F(CfgDlgBaseTest, RefreshHoldsButtonPaintingOnlyWhenAskedAndOnlyAroundTheRefresh)
+{
+    CTestDialog* dialog = OpenDialog(new CTestDialog);
+    std::vector<int> held;
+    dialog->onRefresh = [&] { held.push_back(h.System().PaintHoldCount()); };
+    dialog->Refresh(true);
+    dialog->Refresh(false);
+    // Inside a hold of the caller's the refresh adds its own and gives back only that.
+    h.System().RaisePaintHold();
+    dialog->Refresh(true);
+    EXPECT_EQ(h.System().PaintHoldCount(), 1);
+    h.System().LowerPaintHold();
+
+    EXPECT_THAT(held, ::testing::ElementsAre(1, 0, 2));
+    EXPECT_EQ(h.System().PaintHoldCount(), 0);
 }
 
 TEST_F(CfgDlgBaseTest, ModalOkAndCancelGiveTheirResults)
