@@ -37,12 +37,16 @@ public:
         }
     }
 
-    bool Start(const TempRoot& root, const LoopbackPair& pair, const std::string& script)
+    bool Start(const TempRoot& root, const LoopbackPair& pair, const std::string& script,
+               const std::string& serialDevice = {})
     {
         m_output = root.HostPath() + "/program-output.txt";
         const std::string program = root.HostPathOf(u"\\NandFlash\\Brindlewick\\Brindlewick.exe");
         std::vector<std::string> args{program, "--root", root.HostPath(), "--display", "headless", "--script", script};
         std::vector<std::string> env{"BRINDLEWICK_UDP_BIND=" + pair.panel};
+        if (!serialDevice.empty()) {
+            env.push_back("BRINDLEWICK_COM1=" + serialDevice);
+        }
         for (char** e = environ; *e != nullptr; ++e) {
             if (std::string_view(*e).starts_with("BRINDLEWICK_")) {
                 continue;
@@ -105,15 +109,19 @@ private:
 class ProgramEndToEnd : public ::testing::Test {
 protected:
     // The shipped root with the program, the simulator's address and the UDP model.
-    void LayOut(const LoopbackPair& pair)
+    void LayOut(const LoopbackPair& pair, PanelLink link = PanelLink::Udp)
     {
         ASSERT_TRUE(m_root.Complete()) << m_root.Problem();
         ASSERT_TRUE(InstallHostProgram(BW_BRINDLEWICK_PROGRAM, u"\\NandFlash\\Brindlewick\\Brindlewick.exe"));
         ASSERT_TRUE(m_root.MakeFile(u"\\NandFlash\\Development.cfg", "UdpHostIp=" + pair.scanner + "\r\n"));
+        std::string error;
+        if (link == PanelLink::Serial) {
+            ASSERT_TRUE(m_sim.StartPseudoTerminal(error)) << error;
+            return;
+        }
         CSystemData data(u"\\NandFlash\\Brindlewick\\DataSystem.dat");
         data.Record().modelFlag = 1;
         ASSERT_TRUE(data.Save());
-        std::string error;
         ASSERT_TRUE(m_sim.StartUdp({pair.scanner, pair.panel, kScannerUdpPort}, error)) << error;
     }
     std::string WriteScript(const std::string& text)
@@ -205,6 +213,21 @@ TEST_F(ProgramEndToEnd, ASilentScannerLeavesTheSplashWithErrorAndAFailingLineGiv
     const std::vector<std::string> log = LogLines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().substr(20, 2), "03") << "the same orderly stop";
+}
+
+TEST_F(ProgramEndToEnd, ModelAStartsToIdleOverAPseudoTerminal)
+{
+    const LoopbackPair pair = PairOf(77, 93);
+    LayOut(pair, PanelLink::Serial);
+    const std::string script = WriteScript("wait-for PageMainIdle 10000\n");
+    CProgramRun run;
+    ASSERT_TRUE(run.Start(m_root, pair, script, m_sim.PanelDevice()));
+    const std::optional<int> exit = run.Wait(kGenerousMs + 5000);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0) << run.Output();
+    EXPECT_NE(run.Output().find("ok PageMainIdle "), std::string::npos) << run.Output();
+    std::size_t cursor = 0;
+    EXPECT_TRUE(m_sim.WaitForPanelText("RSTAINF", cursor, kGenerousMs));
 }
 
 TEST_F(ProgramEndToEnd, SigtermFromTheHostStopsInOrder)
