@@ -1,5 +1,6 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/calibration/CalibrationPages.h"
 #include "pages/feeder/FeederPages.h"
 #include "pages/patch/PatchPages.h"
 #include "ui/pages/CPageFactory.h"
@@ -7,6 +8,7 @@
 void RegisterConfigurationPages(CPageFactory& factory)
 {
     // Each configuration page family registers its identifiers here.
+    RegisterCalibrationPages(factory);
     RegisterFeederPages(factory);
     RegisterPatchPages(factory);
 }

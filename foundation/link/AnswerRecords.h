@@ -115,9 +115,11 @@ struct CWhiteCalProgress {
     bool operator==(const CWhiteCalProgress&) const = default;
 };
 
-// White-fader calibration answer (value 548); -1 when no answer came.
+// White-fader calibration answer (value 548): the announced mode, and whether the scanner
+// answered at all (a request that timed out stores -1 and leaves `answered` clear).
 struct CWhiteCalAnswer {
     std::int32_t value = 0;
+    bool answered = false;
     bool operator==(const CWhiteCalAnswer&) const = default;
 };
 

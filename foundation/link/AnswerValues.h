@@ -68,6 +68,8 @@ struct AnswerValues {
     CSharedValue<std::int32_t> profileRequest{CmdId::ProfileRequest};
     CSharedValue<std::int32_t> diagLineNumber{0};
     CSharedValue<std::int32_t> startupExchangeEnd{CmdId::StartupExchangeEnd};
+    CSharedValue<std::int32_t> paperCalAnswer{CmdId::PaperCalAnswer};
+    CSharedValue<std::int32_t> paperOffsetsWritten{CmdId::PaperOffsetsWritten};
     CSharedValue<WString> endorserText1{CmdId::Counters};
     CSharedValue<WString> endorserText2{CmdId::Counters};
     CSharedValue<CCounterValues> counters{CmdId::Counters};

@@ -265,10 +265,20 @@ HandlerResult OnWCalRmAnswer(const ScanCall& call)
 {
     return AnswerWithHost(call, [](IScanHost& host, const ScanCall& c) {
         if (IsReady(host) && ResultIsZeroText(c)) {
-            host.Values().whiteCalAnswer.Set(CWhiteCalAnswer{Number(c, 2)});
+            host.Values().whiteCalAnswer.Set(CWhiteCalAnswer{Number(c, 2), true});
         }
         return HandlerResult::Success();
     });
+}
+
+HandlerResult OnPageCalAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.paperCalAnswer.Set(Number(c, 1)); });
+}
+
+HandlerResult OnWPOffsetAnswer(const ScanCall& call)
+{
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.paperOffsetsWritten.Set(Number(c, 1)); });
 }
 
 HandlerResult OnHwcTextAnswer(const ScanCall& call)
@@ -350,7 +360,17 @@ void OnRScnStaError(const ScanFailure& failure)
 
 void OnWCalRmError(const ScanFailure& failure)
 {
-    FailWith(failure, [](AnswerValues& v) { v.whiteCalAnswer.Set(CWhiteCalAnswer{-1}); });
+    FailWith(failure, [](AnswerValues& v) { v.whiteCalAnswer.Set(CWhiteCalAnswer{-1, false}); });
+}
+
+void OnPageCalError(const ScanFailure& failure)
+{
+    FailWith(failure, [](AnswerValues& v) { v.paperCalAnswer.Set(-1); });
+}
+
+void OnWPOffsetError(const ScanFailure& failure)
+{
+    FailWith(failure, [](AnswerValues& v) { v.paperOffsetsWritten.Set(-1); });
 }
 
 void OnRStaInfError(const ScanFailure& failure)

@@ -76,6 +76,8 @@ HandlerResult OnSortAnswer(const ScanCall& call);
 HandlerResult OnTmcTextAnswer(const ScanCall& call);
 HandlerResult OnTmsTextAnswer(const ScanCall& call);
 HandlerResult OnWCalRmAnswer(const ScanCall& call);
+HandlerResult OnPageCalAnswer(const ScanCall& call);
+HandlerResult OnWPOffsetAnswer(const ScanCall& call);
 
 // Error callbacks of their own.
 void OnHwcTextError(const ScanFailure& failure);
@@ -88,3 +90,5 @@ void OnRStaInfError(const ScanFailure& failure);
 void OnTmcTextError(const ScanFailure& failure);
 void OnTmsTextError(const ScanFailure& failure);
 void OnWCalRmError(const ScanFailure& failure);
+void OnPageCalError(const ScanFailure& failure);
+void OnWPOffsetError(const ScanFailure& failure);

@@ -51,6 +51,9 @@ inline constexpr UINT ProfileRequest = 549;
 // answered, -1 when it timed out or its answer could not be read. The main window makes the
 // link state ready on it.
 inline constexpr UINT StartupExchangeEnd = 550;
+// The status of the answer to "PAGECAL" and "WPOFFSET"; -1 when none came in time.
+inline constexpr UINT PaperCalAnswer = 551;
+inline constexpr UINT PaperOffsetsWritten = 552;
 
 // The data model's and the system's own notifications.
 inline constexpr UINT ErrorLevelChanged = 560;       // the error list's highest level changed

@@ -72,6 +72,20 @@ TEST_P(PageLooksTest, FeederPages)
     }
 }
 
+TEST_P(PageLooksTest, CalibrationPages)
+{
+    Shoot(Look{Cid::PageCalPaper, "paper-calibration", 0});
+    const HWND window = h.Ui().Factory().Open(Cid::PageCalPaper, h.MainWindow().Handle());
+    h.RunUntilIdle();
+    ASSERT_NE(window, 0u);
+    h.AnswerModalWith(2527, [this](CPageBase& page) {
+        h.SetAnswer(h.System().Values().paperCalResult, CPaperCalResult{{0, 20, 30, 40, 50, 6}});
+        EXPECT_FALSE(h.Screenshot(std::string("paper-calibration-automatic") + (GetParam() == 7 ? "-de" : "-en")).empty());
+        page.EndModal(kModalCancel);
+    });
+    ASSERT_TRUE(h.Tap(2012));
+}
+
 TEST_P(PageLooksTest, PatchEventPage) { Shoot(Look{Cid::PagePatchEvents, "patch-events", 1006, 2502}); }
 
 // Every text a page's field table asks for (labels, entries, the list and keypad titles made

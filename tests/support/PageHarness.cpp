@@ -330,6 +330,8 @@ void PageHarness::AnswerWaitingModalPage()
     const Script entry = m_script.front();
     m_script.pop_front();
     if (entry.act) {
+        // The operator acts on the page after the tap that opened it has settled.
+        m_display.AdvanceTime(SettleTime());
         entry.act(*page);
         return;
     }

@@ -17,7 +17,7 @@ protected:
                  &v.identifierCheck, &v.feederSensors, &v.lifeCounters, &v.powerDownAnswer, &v.speedReport,
                  &v.motorVersionReport, &v.paperOffsets, &v.startupState, &v.rearSensors, &v.headCount,
                  &v.scannerInfo, &v.lengthLimits, &v.componentTestState, &v.scanTestState, &v.whiteCalAnswer,
-                 &v.startupExchangeEnd}) {
+                 &v.startupExchangeEnd, &v.paperCalAnswer, &v.paperOffsetsWritten}) {
             EXPECT_TRUE(value->Subscribe(kMainWnd, true));
         }
         v.inkCounters.Subscribe(kMainWnd, true);
@@ -80,8 +80,11 @@ TEST_F(AnswerHandlerTest, AnswersAreStoredInTheirValues)
         {"rtms:0,3", false, {538}, [](AnswerValues& v) { EXPECT_EQ(v.scanTestState.Read(), 3); }},
         {"rtms:00,5", false, {}, [](AnswerValues& v) { EXPECT_EQ(v.scanTestState.Read(), 3); }},
         {"wcalrm:0,7", false, {}, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read().value, 0); }},
-        {"wcalrm:0,7", true, {548}, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read().value, 7); }},
+        {"wcalrm:0,7", true, {548}, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read(), (CWhiteCalAnswer{7, true})); }},
         {"wcalrm:2,8", true, {}, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read().value, 7); }},
+        {"pagecal:0", false, {551}, [](AnswerValues& v) { EXPECT_EQ(v.paperCalAnswer.Read(), 0); }},
+        {"pagecal:3", false, {551}, [](AnswerValues& v) { EXPECT_EQ(v.paperCalAnswer.Read(), 3); }},
+        {"wpoffset:1", false, {552}, [](AnswerValues& v) { EXPECT_EQ(v.paperOffsetsWritten.Read(), 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -127,7 +130,9 @@ TEST_F(AnswerHandlerTest, OwnErrorCallbacks)
          }},
         {"PWRDWN", "pwrdwn:0,1", true, [](AnswerValues& v) { EXPECT_EQ(v.powerDownAnswer.Read(), -1); }},
         {"RSCNSTA", "rscnsta:0", true, [](AnswerValues& v) { EXPECT_EQ(v.startupState.Read(), -1); }},
-        {"WCALRM", "wcalrm:0", true, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read().value, -1); }},
+        {"WCALRM", "wcalrm:0", true, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read(), (CWhiteCalAnswer{-1, false})); }},
+        {"PAGECAL", "pagecal:0,1", true, [](AnswerValues& v) { EXPECT_EQ(v.paperCalAnswer.Read(), -1); }},
+        {"WPOFFSET:1,2,3,4,5,6,7", "wpoffset", true, [](AnswerValues& v) { EXPECT_EQ(v.paperOffsetsWritten.Read(), -1); }},
         {"RSTAINF", "rstainf:0", false, [](AnswerValues& v) {
              EXPECT_EQ(v.startupExchangeEnd.Read(), -1);
              EXPECT_EQ(v.clipDetection.Read(), 0);
@@ -142,6 +147,8 @@ TEST_F(AnswerHandlerTest, OwnErrorCallbacks)
             m_host.values.startupState.Set(0);
             m_host.values.whiteCalAnswer.Set({});
             m_host.values.startupExchangeEnd.Set(0);
+            m_host.values.paperCalAnswer.Set(0);
+            m_host.values.paperOffsetsWritten.Set(0);
             if (timeout) {
                 TimeOut(c.request);
             } else {

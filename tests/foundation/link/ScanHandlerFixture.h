@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(m_engine.Queue(request));
         m_engine.Service();
         (void)m_transport.Take();
-        m_clock.Advance(10'000);
+        m_clock.Advance(10'001);  // past the longest time-out of the table ("WPOFFSET")
         m_engine.Service();
     }
     // The panel sends a request of its own (its answer is then the scanner's next frame).

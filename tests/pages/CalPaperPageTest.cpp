@@ -1,0 +1,184 @@
+#include "pages/PageTestBase.h"
+
+#include "core/ContentIds.h"
+#include "pages/calibration/CPageCfgDlgCalPaper.h"
+#include "pages/calibration/CPageCfgDlgCalPaperAuto.h"
+#include "ui/controls/CPageKeypadNum01.h"
+#include "ui/pages/CPageCfgDlgMsgBox.h"
+
+namespace pagetest {
+namespace {
+
+const CPaperOffsets kRead{{12, -5, 0, 0, 3, 200, -200}};
+
+class CalPaperPageTest : public ConfigPageTest {
+protected:
+    // Opens the page; the lines it sent on opening.
+    Lines OpenPage()
+    {
+        const HWND window = h.Ui().Factory().Open(Cid::PageCalPaper, h.MainWindow().Handle());
+        h.RunUntilIdle();
+        page = dynamic_cast<CPageCfgDlgCalPaper*>(CPageBase::FindRegistered(window));
+        EXPECT_NE(page, nullptr);
+        return SettingsLines();
+    }
+    WString Shown(int row) { return page->Fields().Field(row).GetValueText(); }
+    std::int32_t Value(int row) { return page->Fields().Field(row).GetValue(); }
+    bool OkEnabled() { return h.IsEnabled(h.FindControl(2004)); }
+    AnswerValues& Values() { return h.System().Values(); }
+
+    CPageCfgDlgCalPaper* page = nullptr;
+};
+
+TEST_F(CalPaperPageTest, ReadsTheScannersValuesAndWritesThemBackOnConfirmation)
+{
+    EXPECT_EQ(OpenPage(), (Lines{"RPOFFSET"}));
+    EXPECT_FALSE(OkEnabled()) << "nothing to write before the scanner's values are in";
+    ASSERT_TRUE(h.Tap(2004));
+    EXPECT_EQ(SettingsLines(), Lines{});
+
+    h.SetAnswer(Values().paperOffsets, kRead);
+    EXPECT_TRUE(OkEnabled());
+    EXPECT_EQ(Shown(0), u"1.2 mm");
+    EXPECT_EQ(Shown(4), u"0.3 %");
+    h.SetAnswer(Values().paperOffsets, CPaperOffsets{{1, 1, 1, 1, 1, 1, 1}});
+    EXPECT_EQ(Value(0), 12) << "a late answer never overwrites";
+
+    ASSERT_TRUE(h.Tap(2004));
+    EXPECT_EQ(SettingsLines(), (Lines{"WPOFFSET:12,-5,0,0,3,200,-200"}));
+    EXPECT_FALSE(OkEnabled()) << "waiting for the scanner";
+    EXPECT_NE(h.FindPage(CPageCfgDlgCalPaper::kDialogId), nullptr);
+    h.SetAnswer(Values().paperOffsetsWritten, 0);
+    EXPECT_EQ(h.FindPage(CPageCfgDlgCalPaper::kDialogId), nullptr);
+}
+
+// A write the scanner refuses (`silent` false) or never answers: the error box, the page and its
+// values stay, and OK works again.
+class CalPaperWriteTest : public CalPaperPageTest {
+protected:
+    void WriteFails(bool silent)
+    {
+        (void)OpenPage();
+        h.SetAnswer(Values().paperOffsets, kRead);
+        ASSERT_TRUE(h.Tap(2004));
+        EXPECT_EQ(SettingsLines(), (Lines{"WPOFFSET:12,-5,0,0,3,200,-200"}));
+        h.AnswerModalWithResult(kMessageBoxId, kModalOk);
+        if (silent) {
+            // The tap on OK already let the debounce time pass.
+            const std::uint32_t settled = std::uint32_t(h.System().SystemData().Record().debounceTime) + 1;
+            h.Advance(CPageCfgDlgCalPaper::kWriteAnswerWait - settled - 1);
+            EXPECT_TRUE(h.ModalRuns().empty()) << "no box before the wait is over";
+            h.Advance(1);
+        } else {
+            h.SetAnswer(Values().paperOffsetsWritten, 1);
+        }
+        ASSERT_EQ(h.ModalRuns().size(), 1u);
+        EXPECT_EQ(h.ModalRuns().back().id, kMessageBoxId);
+        EXPECT_EQ(h.ModalRuns().back().text,
+                  u"The scanner did not confirm the calibration values. They are still shown; try OK again.");
+        ASSERT_NE(h.FindPage(CPageCfgDlgCalPaper::kDialogId), nullptr);
+        EXPECT_EQ(Value(6), -200);
+        EXPECT_TRUE(OkEnabled());
+        // A late answer after the box changes nothing; Cancel still closes.
+        h.SetAnswer(Values().paperOffsetsWritten, 0);
+        EXPECT_NE(h.FindPage(CPageCfgDlgCalPaper::kDialogId), nullptr);
+        EXPECT_EQ(Cancel(), Lines{});
+    }
+};
+
+TEST_F(CalPaperWriteTest, ARefusedWriteShowsAnErrorAndKeepsThePage) { WriteFails(false); }
+TEST_F(CalPaperWriteTest, AnUnansweredWriteShowsAnErrorAfterTenSeconds) { WriteFails(true); }
+
+TEST_F(CalPaperPageTest, KeypadLimitsInStoredUnits)
+{
+    struct Case {
+        std::int32_t measurement;
+        int valueId;
+        int subPage;
+        const char16_t* info;
+    };
+    const Case cases[] = {
+        {0, 1002, 0, u"Allowed:\nfrom -20.0\nto 20.0"},
+        {1, 1002, 0, u"Allowed:\nfrom -0.787\nto 0.787"},
+        {0, 1010, 0, u"Allowed:\nfrom -20.0\nto 20.0"},
+        {0, 1014, 1, u"Allowed:\nfrom -20.0\nto 20.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.valueId);
+        h.System().SystemData().Record().measurementSystem = c.measurement;
+        (void)OpenPage();
+        h.SetAnswer(Values().paperOffsets, kRead);
+        NextSubPage(c.subPage);
+        h.AnswerModalWith(CPageKeypad::kDialogId, [&c](CPageBase& keypad) {
+            EXPECT_EQ(dynamic_cast<CPageKeypadNum01&>(keypad).InfoText(), c.info);
+            keypad.EndModal(kModalCancel);
+        });
+        ASSERT_TRUE(h.Tap(c.valueId));
+        EXPECT_EQ(Cancel(), Lines{});
+    }
+}
+
+TEST_F(CalPaperPageTest, TheAutomaticCalibrationOnModelAOnly)
+{
+    (void)OpenPage();
+    EXPECT_TRUE(page->HasAutomatic());
+    ASSERT_TRUE(h.Tap(2003));
+    h.RunUntilIdle();
+    h.System().ScannerModel().LoadModel(1);
+    (void)OpenPage();
+    EXPECT_FALSE(page->HasAutomatic());
+    EXPECT_EQ(h.FindControl(CPageCfgDlgCalPaper::kAutomaticId), 0u);
+}
+
+TEST_F(CalPaperPageTest, AutomaticPassesGiveMeansForTheFirstFiveFields)
+{
+    (void)OpenPage();
+    h.SetAnswer(Values().paperOffsets, kRead);
+    // Cancel leaves the fields; OK takes the means into fields 1 to 5.
+    for (const int result : {kModalCancel, kModalOk}) {
+        h.AnswerModalWith(CPageCfgDlgCalPaperAuto::kDialogId, [this, result](CPageBase& base) {
+            auto& automatic = dynamic_cast<CPageCfgDlgCalPaperAuto&>(base);
+            EXPECT_FALSE(h.IsEnabled(h.FindControl(2004)));
+            EXPECT_EQ(automatic.Quality(), 10);
+            const HWND scan = h.FindControl(CPageCfgDlgCalPaperAuto::kScanId);
+            ASSERT_TRUE(h.TapWindow(scan));
+            EXPECT_EQ(h.TakeLines(), (Lines{"PAGECAL"}));
+            EXPECT_FALSE(h.IsEnabled(scan));
+            h.SetAnswer(h.System().Values().paperCalResult, CPaperCalResult{{0, 20, 30, 40, 50, 6}});
+            EXPECT_EQ(automatic.Quality(), 23);
+            EXPECT_TRUE(h.IsEnabled(scan));
+            ASSERT_TRUE(h.TapWindow(scan));
+            h.SetAnswer(h.System().Values().paperCalResult, CPaperCalResult{{0, 20, 30, 40, 50, 6}});
+            EXPECT_EQ(automatic.Quality(), 44);
+            EXPECT_EQ(automatic.Analysis().ValueButton().Progress(), 44);
+            // A failed pass counts for nothing but lets the operator try again.
+            ASSERT_TRUE(h.TapWindow(scan));
+            h.SetAnswer(h.System().Values().paperCalResult, CPaperCalResult{{1, 90, 90, 90, 90, 90}});
+            EXPECT_EQ(automatic.Samples().Count(), 2u);
+            EXPECT_EQ(automatic.Quality(), 44);
+            EXPECT_TRUE(h.IsEnabled(scan));
+            // A pass request the scanner refused, or never answered, frees the button too.
+            for (const std::int32_t answer : {2, -1}) {
+                ASSERT_TRUE(h.TapWindow(scan));
+                EXPECT_FALSE(h.IsEnabled(scan));
+                h.SetAnswer(h.System().Values().paperCalAnswer, answer);
+                EXPECT_TRUE(h.IsEnabled(scan)) << answer;
+            }
+            (void)h.TakeLines();
+            EXPECT_TRUE(h.IsEnabled(h.FindControl(2004)));
+            base.EndModal(result);
+        });
+        ASSERT_TRUE(h.Tap(CPageCfgDlgCalPaper::kAutomaticId));
+        const std::vector<std::int32_t> expected =
+            result == kModalOk ? std::vector<std::int32_t>{20, 30, 40, 50, 6, 200, -200}
+                               : std::vector<std::int32_t>{12, -5, 0, 0, 3, 200, -200};
+        std::vector<std::int32_t> values;
+        for (int row = 0; row < 7; ++row) {
+            values.push_back(Value(row));
+        }
+        EXPECT_EQ(values, expected);
+    }
+}
+
+}  // namespace
+}  // namespace pagetest
