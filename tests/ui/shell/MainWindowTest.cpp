@@ -5,6 +5,7 @@
 #include "core/ContentIds.h"
 #include "foundation/runtime/CSettingsWorker.h"
 #include "core/profiles/CProfile.h"
+#include "core/users/CUserAccount.h"
 #include "foundation/files/CConfigFile.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/CommandIds.h"
@@ -373,6 +374,23 @@ TEST_F(ShellTest, AButtonNotificationWithAnIdOfTheTableMatchesNoRow)
     h.RunUntilIdle();
     EXPECT_EQ(Main().IdRing().IsEmpty() ? 0u : 1u, before);
     EXPECT_EQ(System().ShownCounters()[0], 0);
+}
+
+TEST_F(ShellTest, AProfileCommitReloadsTheScreensAtOnce)
+{
+    StartUp();
+    CScreenLayout& idle = System().CurrentProfile()->Current().m_screens[kScreenIdle];
+    idle.m_mainButtons[0] = Cid::Stop;
+    (void)Main().SendCommand(CmdId::ProfileCommitted, 0);
+    EXPECT_EQ(Main().Screen(kScreenIdle)->MainButton(0)->GetContentId(), Cid::Stop);
+}
+
+TEST_F(ShellTest, TheScannersServiceRequestLogsTheServiceTechnicianOn)
+{
+    StartUp();
+    Post(CmdId::ServiceLogOn);
+    EXPECT_EQ(System().Users().GetCurrentAccount().GetType(), USER_TYPE_SERVICE);
+    EXPECT_EQ(System().Users().GetCurrentAccount().GetDisplayName(), u"Entwickler");
 }
 
 TEST_F(ShellTest, FunctionKeysAreConsumedEvenWithoutACommandAndOtherKeysPass)
