@@ -28,9 +28,16 @@ void CProgressLabel::SetProgress(int step, int steps)
 {
     if (step == m_step && steps == m_steps)
         return;
+    // Only the split is drawn: a step that leaves it on the same pixel needs no repaint (a
+    // transfer of many blocks moves it once every few dozen blocks).
+    RECT client{};
+    (void)GetClientRect(GetSafeHwnd(), client);
+    const int width = RectWidth(client);
+    const bool moved = SplitAt(width, step, steps) != SplitAt(width, m_step, m_steps);
     m_step = step;
     m_steps = steps;
-    InvalidateRect(GetSafeHwnd(), nullptr, false);
+    if (moved)
+        InvalidateRect(GetSafeHwnd(), nullptr, false);
 }
 
 int CProgressLabel::SplitAt(int width, int step, int steps)

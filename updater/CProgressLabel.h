@@ -11,7 +11,7 @@ class CProgressLabel : public platform::CStatic {
 public:
     // Takes the text (repainted when it changed).
     void SetLabelText(WStringView text);
-    // Takes both numbers (repainted when either changed).
+    // Takes both numbers (repainted when the split moved).
     void SetProgress(int step, int steps);
     int Step() const { return m_step; }
     int Steps() const { return m_steps; }

@@ -254,6 +254,17 @@ TEST_F(UpdaterWindowTest, TheLabelSplitsAtItsShareOfTheSteps)
     // Inside the label's border: dark blue left of the split, the background (white) right of it.
     EXPECT_EQ(At(100, 100), ColorToPixel(0x800000));
     EXPECT_EQ(At(400, 100), ColorToPixel(0xFFFFFF));
+
+    // Other numbers on the same pixel leave the picture; a change of the steps alone moves it.
+    progress.step = 2;
+    progress.steps = 8;
+    Feed({progress});
+    EXPECT_EQ(At(100, 100), ColorToPixel(0x800000));
+    EXPECT_EQ(At(200, 100), ColorToPixel(0xFFFFFF));
+    progress.steps = 4;
+    Feed({progress});
+    EXPECT_EQ(At(200, 100), ColorToPixel(0x800000));
+    EXPECT_EQ(At(400, 100), ColorToPixel(0xFFFFFF));
 }
 
 // The hand-shake with a real main program (the stub): its arguments, its event, its end.
