@@ -86,6 +86,22 @@ TEST_P(PageLooksTest, CalibrationPages)
     ASSERT_TRUE(h.Tap(2012));
 }
 
+TEST_P(PageLooksTest, WhiteFaderPages)
+{
+    Shoot(Look{Cid::PageWhiteFader, "white-balance", 0});
+    const std::string language = GetParam() == 7 ? "-de" : "-en";
+    ASSERT_NE(h.Ui().Factory().Open(Cid::PageWhiteFader, h.MainWindow().Handle()), 0u);
+    h.RunUntilIdle();
+    ASSERT_TRUE(h.Tap(2004));
+    h.AnswerModalWith(2554, [this, &language](CPageBase& page) {
+        EXPECT_FALSE(h.Screenshot("white-balance-instruction" + language).empty());
+        page.EndModal(kModalOk);
+    });
+    h.SetAnswer(h.System().Values().whiteCalAnswer, CWhiteCalAnswer{0, true});
+    h.SetAnswer(h.System().Values().whiteCalProgress, CWhiteCalProgress{{130, 1, 0, 40}});
+    EXPECT_FALSE(h.Screenshot("white-balance-progress" + language).empty());
+}
+
 TEST_P(PageLooksTest, PatchEventPage) { Shoot(Look{Cid::PagePatchEvents, "patch-events", 1006, 2502}); }
 
 // Every text a page's field table asks for (labels, entries, the list and keypad titles made
