@@ -27,10 +27,13 @@ WString Decimal(std::int32_t value)
 
 std::int32_t RoundHalfAway(float value)
 {
-    const float rounded = value >= 0.0f ? value + 0.5f : value - 0.5f;
-    if (!(rounded > static_cast<float>(std::numeric_limits<std::int32_t>::min())) ||
-        !(rounded < static_cast<float>(std::numeric_limits<std::int32_t>::max()))) {
-        return rounded > 0.0f ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+    // The half is added in double precision: in single precision it is lost from 2^23 on (9999999
+    // + 0.5 gives 10000000) and rounds 0.49999997 up to 1.
+    const double exact = value;
+    const double rounded = exact >= 0.0 ? exact + 0.5 : exact - 0.5;
+    if (!(rounded > static_cast<double>(std::numeric_limits<std::int32_t>::min())) ||
+        !(rounded < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
+        return rounded > 0.0 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
     }
     return static_cast<std::int32_t>(rounded);
 }
@@ -94,6 +97,10 @@ void CUnitValue::SetKind(std::int32_t kind, float u, std::int32_t measurementSys
 
 std::int32_t CUnitValue::ToDisplay(std::int32_t stored) const
 {
+    // A factor of 1 keeps every integer as it is (a float holds only 24 bits of it).
+    if (m_toDisplay == 1.0f) {
+        return stored;
+    }
     return RoundHalfAway(static_cast<float>(stored) * m_toDisplay);
 }
 
@@ -142,5 +149,9 @@ std::int32_t CUnitValue::ParseDisplay(WStringView text) const
 
 std::int32_t CUnitValue::ParseStored(WStringView text) const
 {
-    return RoundHalfAway(static_cast<float>(ParseDisplay(text)) * m_toStored);
+    const std::int32_t display = ParseDisplay(text);
+    if (m_toStored == 1.0f) {
+        return display;
+    }
+    return RoundHalfAway(static_cast<float>(display) * m_toStored);
 }

@@ -35,7 +35,7 @@ public:
     // The same with the measurement system given (0 metric, 1 inch).
     void SetKind(std::int32_t kind, float u, std::int32_t measurementSystem);
 
-    // stored x factor, rounded half away from zero.
+    // stored x factor, rounded half away from zero; a factor of 1 gives the stored value itself.
     std::int32_t ToDisplay(std::int32_t stored) const;
     // The unit's text in the current language.
     WString GetUnitText() const;
@@ -44,7 +44,7 @@ public:
     WString FormatStored(std::int32_t stored, bool withUnit) const { return Format(ToDisplay(stored), withUnit); }
     // The fixed-point number of the text with the kind's decimals (0 for kinds without one).
     std::int32_t ParseDisplay(WStringView text) const;
-    // ParseDisplay x the to-stored factor, rounded half away from zero.
+    // ParseDisplay x the to-stored factor, rounded half away from zero (unchanged for a factor of 1).
     std::int32_t ParseStored(WStringView text) const;
 
     std::int32_t GetKind() const { return m_kind; }
@@ -62,5 +62,5 @@ private:
     WString m_unitKey;
 };
 
-// Rounds half away from zero and cuts the fraction, in single precision.
+// Rounds half away from zero and cuts the fraction; the half is added without losing digits.
 std::int32_t RoundHalfAway(float value);

@@ -100,6 +100,16 @@ TEST(CUnitValue, ParseAndRounding)
     EXPECT_EQ(RoundHalfAway(-2.5f), -3);
     EXPECT_EQ(RoundHalfAway(2.49f), 2);
     EXPECT_EQ(RoundHalfAway(-0.4f), 0);
+    EXPECT_EQ(RoundHalfAway(0.49999997f), 0);
+    EXPECT_EQ(RoundHalfAway(9999999.0f), 9999999);
+
+    // Integers of a plain number survive display and edit unchanged, beyond a float's 24 bits too.
+    for (std::int32_t value : {9999999, -9999999, 16777217, 2147483647, -2147483647 - 1}) {
+        EXPECT_EQ(number.ToDisplay(value), value) << value;
+        EXPECT_EQ(number.ParseStored(number.FormatStored(value, false)), value) << value;
+    }
+    const CUnitValue minutes(UNIT_MINUTES, 60.0f, 0);
+    EXPECT_EQ(minutes.ParseStored(u"9999999"), 9999999);
 
     // A kind the table lacks only stores the kind: no text, no number.
     CUnitValue unknown;

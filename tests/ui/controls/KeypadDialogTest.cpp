@@ -139,6 +139,7 @@ TEST_F(KeypadDialogTest, AnEighthDigitIsRefusedAndTheValueStays)
     Type("9");
     EXPECT_EQ(page.ValueText(), u"9999999");
     EXPECT_EQ(page.Keypad().Text(), u"9999999");
+    EXPECT_EQ(page.GetValue(), 9999999);  // stored back as typed
 }
 
 TEST_F(KeypadDialogTest, TheFixedPointDialogJumpsToTheDecimalsAndOverwritesThem)
