@@ -376,6 +376,7 @@ bool CGdiButton::AcceptPress()
 void CGdiButton::OnPress()
 {
     m_clickPending = true;
+    m_repeated = false;
     if ((m_behaviour & ButtonBehaviour::ToggleCheck) != 0) {
         m_checkLook ^= kLookPressed;
     }
@@ -407,6 +408,7 @@ void CGdiButton::OnTimer(UINT id)
             m_timers.Stop(ButtonTimer::Repeat);
             return;
         }
+        m_repeated = true;
         Notify(ButtonCode::Clicked);
         Notify(BN_CLICKED);
         return;
@@ -492,6 +494,16 @@ LRESULT CGdiButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         OnRelease();
+        if (m_repeated) {
+            // The repeat ticks have clicked: the release lets go without the platform's click, so
+            // a held scroll button stops where the finger is lifted.
+            m_repeated = false;
+            if (GetCapture() == GetSafeHwnd()) {
+                SetPushed(false);
+                (void)ReleaseCapture();
+            }
+            return 0;
+        }
         // The platform's handling sends the click (code 0), and the page may destroy the button
         // while handling it: nothing is touched after.
         return CButton::WindowProc(message, wParam, lParam);

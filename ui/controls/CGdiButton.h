@@ -268,6 +268,7 @@ private:
     int m_progressCellOffset = 0;
     int m_swallowed = 0;
     bool m_clickPending = false;
+    bool m_repeated = false;  // a repeat tick has clicked during the current press
     std::uint32_t m_controlId = 0;
     std::uint32_t m_behaviour = 0;
     std::uint32_t m_checkLook = 0;

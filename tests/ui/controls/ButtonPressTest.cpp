@@ -158,7 +158,7 @@ TEST_F(ButtonPressTest, ARepeatButtonRepeatsFrom550MsAndClicksOnlyWhenReleasedBe
         h.Advance(1000);
         Up(button);
         std::vector<Note> notes = m_page.Take();
-        ASSERT_EQ(notes.size(), 21u) << round;
+        ASSERT_EQ(notes.size(), 20u) << round;
         for (std::size_t i = 0; i < 20; i += 2) {
             const std::uint32_t at = 550 + 50 * std::uint32_t(i / 2);
             EXPECT_EQ(notes[i].code, 22u);
@@ -166,7 +166,9 @@ TEST_F(ButtonPressTest, ARepeatButtonRepeatsFrom550MsAndClicksOnlyWhenReleasedBe
             EXPECT_EQ(notes[i].time - start, at);
             EXPECT_EQ(notes[i + 1].time - start, at);
         }
-        EXPECT_EQ(notes[20].code, 0u) << "only the platform's click on release";
+        // The release lets go of the touch without the platform's click.
+        EXPECT_EQ(platform::GetCapture(), HWND(0)) << round;
+        EXPECT_FALSE(button.IsPushed()) << round;
         h.Advance(100);
 
         Down(button);

@@ -187,6 +187,21 @@ TEST_F(ListboxTest, HoldingScrollDownMovesOneRowPerRepeatTickUntilTheLastPage)
     EXPECT_EQ(list.FirstVisibleRow(), 6);
 }
 
+TEST_F(ListboxTest, LiftingAHeldScrollButtonAddsNoStep)
+{
+    CGdiListbox list(0);
+    Fill(list, 12);
+    ASSERT_TRUE(list.Create(m_page, kListX, kListY, kListId));
+    h.RunUntilIdle();
+    ASSERT_TRUE(h.Press(ListButton::ScrollDown));
+    h.Advance(600);
+    EXPECT_EQ(list.FirstVisibleRow(), 2);
+    h.Release();
+    h.RunUntilIdle();
+    EXPECT_EQ(list.FirstVisibleRow(), 2);
+    EXPECT_FALSE(list.ScrollDownButton().IsPushed());
+}
+
 TEST_F(ListboxTest, EachRowButtonTapHasItsOwnRecord)
 {
     CGdiListbox list(0);
