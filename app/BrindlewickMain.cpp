@@ -117,8 +117,7 @@ int main(int argc, char** argv)
     setup.imageCache = std::make_unique<CImageCache>();
     auto system = std::make_unique<CSystem>(std::move(setup));
     CSystem::SetInstance(system.get());
-    CUpdaterHandOver handOver(
-        [&system](WStringView text) { system->EventLog().AddText(LogEvent::SystemNote, text); });
+    CUpdaterHandOver handOver([&system](WStringView text) { system->EventLog().AddText(LogEvent::SystemNote, text); });
     system->SetUpdaterHandOver(&handOver);
 
     std::vector<WString> arguments;

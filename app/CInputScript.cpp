@@ -28,9 +28,9 @@ std::optional<UINT> KeyOf(const std::string& name)
     static const struct {
         const char* name;
         UINT vk;
-    } kKeys[] = {{"F1", 0x70},     {"F2", 0x71},    {"F3", 0x72},   {"Back", 0x08},  {"Enter", 0x0D},
+    } kKeys[] = {{"F1", 0x70},     {"F2", 0x71},    {"F3", 0x72},   {"Back", 0x08},   {"Enter", 0x0D},
                  {"Escape", 0x1B}, {"Space", 0x20}, {"Tab", 0x09},  {"Delete", 0x2E}, {"Left", 0x25},
-                 {"Up", 0x26},     {"Right", 0x27}, {"Down", 0x28}, {"Home", 0x24},  {"End", 0x23}};
+                 {"Up", 0x26},     {"Right", 0x27}, {"Down", 0x28}, {"Home", 0x24},   {"End", 0x23}};
     for (const auto& key : kKeys) {
         if (name == key.name) {
             return key.vk;
@@ -222,8 +222,8 @@ CInputScript::Step CInputScript::RunLine(const std::string& line)
 
 void CInputScript::Fail(const std::string& reason)
 {
-    std::fprintf(stderr, "script line %zu: %s: %s\n", m_next + 1, m_next < m_lines.size() ? m_lines[m_next].c_str() : "",
-                 reason.c_str());
+    std::fprintf(stderr, "script line %zu: %s: %s\n", m_next + 1,
+                 m_next < m_lines.size() ? m_lines[m_next].c_str() : "", reason.c_str());
     m_failed = true;
     End();
 }

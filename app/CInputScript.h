@@ -50,7 +50,11 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    enum class Step { Next, Wait, Done };
+    enum class Step {
+        Next,
+        Wait,
+        Done
+    };
     void Run();
     Step RunLine(const std::string& line);
     void Fail(const std::string& reason);

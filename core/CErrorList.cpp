@@ -15,9 +15,12 @@ const WChar* const kInkTexts[2][3] = {
 std::int32_t CErrorItem::GetSeverity() const
 {
     switch (m_level) {
-    case ERROR_LEVEL_ERROR: return 2;
-    case ERROR_LEVEL_WARNING: return 1;
-    default: return 0;
+    case ERROR_LEVEL_ERROR:
+        return 2;
+    case ERROR_LEVEL_WARNING:
+        return 1;
+    default:
+        return 0;
     }
 }
 

@@ -15,11 +15,16 @@ std::int32_t MapSpeedValueA(std::int32_t speed) { return speed; }
 const WChar* SpeedNameA(int index)
 {
     switch (index) {
-    case 4: return u"@CfgDlg.WhiteFader.Process.Speed.100";
-    case 5: return u"@CfgDlg.WhiteFader.Process.Speed.130";
-    case 6: return u"@CfgDlg.WhiteFader.Process.Speed.160";
-    case 7: return u"@CfgDlg.WhiteFader.Process.Speed.200";
-    default: return nullptr;
+    case 4:
+        return u"@CfgDlg.WhiteFader.Process.Speed.100";
+    case 5:
+        return u"@CfgDlg.WhiteFader.Process.Speed.130";
+    case 6:
+        return u"@CfgDlg.WhiteFader.Process.Speed.160";
+    case 7:
+        return u"@CfgDlg.WhiteFader.Process.Speed.200";
+    default:
+        return nullptr;
     }
 }
 
@@ -32,7 +37,8 @@ std::uint32_t RemapB(std::uint32_t id)
         return Cid::Speed170;
     case Cid::Speed200:
         return Cid::Speed220;
-    default: return id;
+    default:
+        return id;
     }
 }
 std::uint32_t InverseRemapB(std::uint32_t id)
@@ -44,7 +50,8 @@ std::uint32_t InverseRemapB(std::uint32_t id)
         return Cid::Speed200;
     case Cid::Speed110:
         return Cid::Speed100;
-    default: return id;
+    default:
+        return id;
     }
 }
 int AvailableB(std::uint32_t id) { return id == Cid::Speed100 || id == Cid::Speed160 || id == Cid::Speed200 ? 0 : 1; }
@@ -52,27 +59,36 @@ std::int32_t ClampSpeedB(std::int32_t speed) { return speed; }
 std::int32_t MapSpeedValueB(std::int32_t speed)
 {
     switch (speed) {
-    case 100: return 110;
-    case 160: return 170;
-    case 200: return 220;
-    default: return speed;
+    case 100:
+        return 110;
+    case 160:
+        return 170;
+    case 200:
+        return 220;
+    default:
+        return speed;
     }
 }
 const WChar* SpeedNameB(int index)
 {
     switch (index) {
-    case 4: return u"@CfgDlg.WhiteFader.Process.Speed.110";
-    case 5: return u"@CfgDlg.WhiteFader.Process.Speed.130";
-    case 6: return u"@CfgDlg.WhiteFader.Process.Speed.170";
-    case 7: return u"@CfgDlg.WhiteFader.Process.Speed.220";
-    default: return nullptr;
+    case 4:
+        return u"@CfgDlg.WhiteFader.Process.Speed.110";
+    case 5:
+        return u"@CfgDlg.WhiteFader.Process.Speed.130";
+    case 6:
+        return u"@CfgDlg.WhiteFader.Process.Speed.170";
+    case 7:
+        return u"@CfgDlg.WhiteFader.Process.Speed.220";
+    default:
+        return nullptr;
     }
 }
 
-constexpr ScannerModelTraits kModelA = {0, 0, 1, 1, 0, RemapA, InverseRemapA, AvailableA,
-                                        ClampSpeedA, MapSpeedValueA, SpeedNameA};
-constexpr ScannerModelTraits kModelB = {1, 1, 0, 0, 1, RemapB, InverseRemapB, AvailableB,
-                                        ClampSpeedB, MapSpeedValueB, SpeedNameB};
+constexpr ScannerModelTraits kModelA = {
+    0, 0, 1, 1, 0, RemapA, InverseRemapA, AvailableA, ClampSpeedA, MapSpeedValueA, SpeedNameA};
+constexpr ScannerModelTraits kModelB = {
+    1, 1, 0, 0, 1, RemapB, InverseRemapB, AvailableB, ClampSpeedB, MapSpeedValueB, SpeedNameB};
 
 }  // namespace
 

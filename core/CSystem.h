@@ -117,7 +117,7 @@ struct CSystemSetup {
     ISystemUi* ui = nullptr;                  // pages, error page and boxes; null: none
     std::unique_ptr<IThemeLayouts> themeLayouts;
     std::unique_ptr<IImageCache> imageCache;
-    HostResolver resolveHost = nullptr;       // null: the host's resolver
+    HostResolver resolveHost = nullptr;  // null: the host's resolver
     std::int32_t eventLogBusyWaitMs = 60'000;
 };
 

@@ -31,9 +31,8 @@ int SpeedCell(std::int32_t shownSpeed)
         std::int32_t speed;
         int cell;
     };
-    static constexpr Row kRows[] = {{100, 0},  {130, 3},  {160, 6},  {200, 9},  {170, 12}, {220, 15},
-                                    {110, 18}, {10, 21},  {20, 24},  {30, 27},  {40, 30},  {50, 33},
-                                    {60, 36},  {70, 39},  {80, 42},  {90, 45}};
+    static constexpr Row kRows[] = {{100, 0}, {130, 3}, {160, 6}, {200, 9}, {170, 12}, {220, 15}, {110, 18}, {10, 21},
+                                    {20, 24}, {30, 27}, {40, 30}, {50, 33}, {60, 36},  {70, 39},  {80, 42},  {90, 45}};
     for (const Row& row : kRows) {
         if (row.speed == shownSpeed) {
             return row.cell;
@@ -142,8 +141,8 @@ std::uint32_t CSystem::AccountState(std::uint32_t id)
         return Enabled(type == USER_TYPE_SERVICE);
     case Cid::MenuUserLogInOut:
         // The log-in button shows the log-off cell while somebody with a name is logged on.
-        return Composed(kCommandPresent | kCommandOffsetGiven | (type >= USER_TYPE_USER ? kCommandEnabledBit : 0),
-                        -1, account.GetName().empty() ? 0 : 3);
+        return Composed(kCommandPresent | kCommandOffsetGiven | (type >= USER_TYPE_USER ? kCommandEnabledBit : 0), -1,
+                        account.GetName().empty() ? 0 : 3);
     default:  // 4070, 4071: the logged-on user's own pair
         if (account.GetKind() < USER_KIND_DEFAULT) {
             return kCommandDisabledLook;
@@ -205,7 +204,7 @@ std::uint32_t CSystem::ProfileState(std::uint32_t id, const CProfileData& profil
         return !clipPresent || !clipSensors ? kCommandDisabledLook : Check(profile.m_paperClip != 0);
     case Cid::PaperClipOnce:
         return !clipPresent || !clipSensors || profile.m_paperClip == 0 ? kCommandDisabledLook
-                                                                         : Check(m_paperClipOnce != 0);
+                                                                        : Check(m_paperClipOnce != 0);
     default:
         return 0;
     }

@@ -19,17 +19,17 @@ struct SystemRecord {
     static constexpr std::size_t kScannerNameUnits = 256;  // including the terminator
 
     std::int32_t version = 200;
-    std::int32_t language = 7;             // "LE"
-    std::int32_t measurementSystem = 0;    // "ME.LEN": 0 metric, 1 inch
-    CAtomicWord modelFlag{0};              // "UDP": 0 model A, else model B; set by a link thread
-    std::int32_t noPresetUndo = 0;         // "IBLS"
-    std::uint32_t debounceTime = 50;       // "DT", milliseconds
-    std::uint32_t pal = 0;                 // "PAL"
-    std::uint32_t ipAddress = 0;           // "AIP", first octet in the low byte
-    std::int32_t scsiValue = 0;            // "ASCSI"
+    std::int32_t language = 7;                           // "LE"
+    std::int32_t measurementSystem = 0;                  // "ME.LEN": 0 metric, 1 inch
+    CAtomicWord modelFlag{0};                            // "UDP": 0 model A, else model B; set by a link thread
+    std::int32_t noPresetUndo = 0;                       // "IBLS"
+    std::uint32_t debounceTime = 50;                     // "DT", milliseconds
+    std::uint32_t pal = 0;                               // "PAL"
+    std::uint32_t ipAddress = 0;                         // "AIP", first octet in the low byte
+    std::int32_t scsiValue = 0;                          // "ASCSI"
     std::array<WChar, kScannerNameUnits> scannerName{};  // "KG", always terminated
-    std::uint16_t powerDownDelay = 15;     // "PDN" low half, minutes
-    std::uint16_t powerDownOn = 1;         // "PDN" high half
+    std::uint16_t powerDownDelay = 15;                   // "PDN" low half, minutes
+    std::uint16_t powerDownOn = 1;                       // "PDN" high half
     std::array<std::int32_t, 6> whiteFader{270, 270, 200, 200, 225, 225};  // "WF.WFT" ... "WF.GBK"
 
     // The name up to its terminator; setting it keeps at most 255 characters.

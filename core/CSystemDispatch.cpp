@@ -64,7 +64,8 @@ constexpr int kToggle = 2;
 template <std::size_t N>
 const IdText* FindIdText(const IdText (&table)[N], std::uint32_t id)
 {
-    const auto found = std::find_if(std::begin(table), std::end(table), [id](const IdText& row) { return row.id == id; });
+    const auto found =
+        std::find_if(std::begin(table), std::end(table), [id](const IdText& row) { return row.id == id; });
     return found != std::end(table) ? found : nullptr;
 }
 
@@ -195,7 +196,8 @@ bool CSystem::RunToggle(std::uint32_t id)
 
 bool CSystem::RunPreset(std::uint32_t id)
 {
-    const auto row = std::find_if(std::begin(kPresets), std::end(kPresets), [id](const PresetRow& r) { return r.id == id; });
+    const auto row =
+        std::find_if(std::begin(kPresets), std::end(kPresets), [id](const PresetRow& r) { return r.id == id; });
     if (row == std::end(kPresets)) {
         return false;
     }

@@ -74,8 +74,8 @@ int CSystem::LogOnService()
     return 1;
 }
 
-int CSystem::LogOnFromStick(WStringView name, WStringView storedPassword, WStringView displayText,
-                            std::int32_t profile, StickProfileSource source)
+int CSystem::LogOnFromStick(WStringView name, WStringView storedPassword, WStringView displayText, std::int32_t profile,
+                            StickProfileSource source)
 {
     const int result = m_users.LogOnWithStoredPassword(name, storedPassword);
     if (result != LOGON_OK && result != LOGON_ALREADY) {
@@ -88,8 +88,7 @@ int CSystem::LogOnFromStick(WStringView name, WStringView storedPassword, WStrin
     return 1;
 }
 
-void CSystem::CompleteLogOn(WStringView displayText, std::int32_t profile, StickProfileSource source,
-                            bool storeProfile)
+void CSystem::CompleteLogOn(WStringView displayText, std::int32_t profile, StickProfileSource source, bool storeProfile)
 {
     if (m_ui != nullptr) {
         m_ui->CloseLogInPage();

@@ -79,7 +79,8 @@ private:
 
 bool CSystem::SettingsPush::IsPushDue(const std::string_view key, bool changed) const
 {
-    return m_force || changed || std::find(m_system.m_unsent.begin(), m_system.m_unsent.end(), key) != m_system.m_unsent.end();
+    return m_force || changed ||
+           std::find(m_system.m_unsent.begin(), m_system.m_unsent.end(), key) != m_system.m_unsent.end();
 }
 
 bool CSystem::SettingsPush::NotePushed(std::string_view key, bool accepted)
@@ -94,7 +95,7 @@ bool CSystem::SettingsPush::NotePushed(std::string_view key, bool accepted)
 }
 
 bool CSystem::SettingsPush::PushNumbers(std::string_view prefix, std::span<std::int32_t> cache,
-                          std::span<const std::int32_t> values)
+                                        std::span<const std::int32_t> values)
 {
     if (!IsPushDue(prefix, !std::equal(cache.begin(), cache.end(), values.begin(), values.end()))) {
         return false;
@@ -136,13 +137,18 @@ void CSystem::SettingsPush::PushDoublePaper(const CProfileData& data)
         m_notable = true;
     }
     const bool on = data.m_doublePaper != 0;
-    const std::array<std::int32_t, 12> values{
-        on ? data.m_dpSensorLeft : 0,        on ? data.m_dpSensorLeftMiddle : 0,
-        on ? data.m_dpSensorMiddle : 0,      on ? data.m_dpSensorMiddleRight : 0,
-        on ? data.m_dpSensorRight : 0,       data.m_dpError,
-        data.m_dpSound,                      data.m_dpDetection,
-        data.m_dpSensitivity,                data.m_dpMinLength,
-        data.m_dpAreaMode,                   data.m_dpAreaBoundary};
+    const std::array<std::int32_t, 12> values{on ? data.m_dpSensorLeft : 0,
+                                              on ? data.m_dpSensorLeftMiddle : 0,
+                                              on ? data.m_dpSensorMiddle : 0,
+                                              on ? data.m_dpSensorMiddleRight : 0,
+                                              on ? data.m_dpSensorRight : 0,
+                                              data.m_dpError,
+                                              data.m_dpSound,
+                                              data.m_dpDetection,
+                                              data.m_dpSensitivity,
+                                              data.m_dpMinLength,
+                                              data.m_dpAreaMode,
+                                              data.m_dpAreaBoundary};
     static constexpr std::string_view kDoublePaperKey = "WDFEED:";
     if (IsPushDue(kDoublePaperKey, m_system.m_sent.doublePaper != values)) {
         if ((m_system.FeatureBits() & 0x1) != 0) {
@@ -214,7 +220,10 @@ std::int32_t CSystem::SettingsPush::ScanningLock() const
     return 0;
 }
 
-void CSystem::SettingsPush::PushScanningLock() { (void)PushNumber("NOSCAN:", m_system.m_sent.scanningLock, ScanningLock()); }
+void CSystem::SettingsPush::PushScanningLock()
+{
+    (void)PushNumber("NOSCAN:", m_system.m_sent.scanningLock, ScanningLock());
+}
 
 void CSystem::SettingsPush::PushSpeed(const CProfileData& data)
 {
@@ -222,7 +231,7 @@ void CSystem::SettingsPush::PushSpeed(const CProfileData& data)
 }
 
 bool CSystem::SettingsPush::PushBlock(const BlockCommands& names, std::array<std::int32_t, 13>& cache,
-                        const std::array<std::int32_t, 13>& block)
+                                      const std::array<std::int32_t, 13>& block)
 {
     if (!IsPushDue(names.sides, cache != block)) {
         return false;
@@ -253,7 +262,8 @@ bool CSystem::SettingsPush::PushBlock(const BlockCommands& names, std::array<std
             m_system.m_commandText.AddNumber(0);
         }
     } else {
-        m_system.m_commandText.AddNumber(block[ProfileBlock::LengthLimitMode] == 1 ? block[ProfileBlock::MinLength] / 10 : 0);
+        m_system.m_commandText.AddNumber(block[ProfileBlock::LengthLimitMode] == 1 ? block[ProfileBlock::MinLength] / 10
+                                                                                   : 0);
         m_system.m_commandText.AddNumber(block[ProfileBlock::MaxLength] / 10);
         m_system.m_commandText.AddNumber(lengthMode - 1);
     }

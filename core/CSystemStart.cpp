@@ -114,7 +114,8 @@ int CSystem::Start(IMainWindow* mainWindow)
     m_busyPoster.SetWindow(window);
 
     (void)m_eventLog.Start(window, BuildFolderPath(Folder::Logging));
-    m_eventLog.AddText(LogEvent::ProgramStart, m_versionText.empty() ? WStringView(u"Unknown Version") : WStringView(m_versionText));
+    m_eventLog.AddText(LogEvent::ProgramStart,
+                       m_versionText.empty() ? WStringView(u"Unknown Version") : WStringView(m_versionText));
     for (const WString& note : m_pendingNotes) {
         LogNote(note);
     }
@@ -184,13 +185,13 @@ void CSystem::RegisterMainWindowValues()
         return;
     }
     AnswerValues& v = m_values;
-    CSharedValueBase* values[] = {&v.settingsTransfer, &v.imageTransfer, &v.lifeCounters,   &v.counters,
-                                  &v.scannerError,     &v.patchEvent,    &v.endorserText1,  &v.endorserText2,
-                                  &v.scannerState,     &v.speedReport,   &v.motorVersionReport,
-                                  &v.profileRequest,   &v.startupState,  &v.triggerToggle,  &v.tablePosition,
+    CSharedValueBase* values[] = {&v.settingsTransfer, &v.imageTransfer, &v.lifeCounters, &v.counters, &v.scannerError,
+                                  &v.patchEvent, &v.endorserText1, &v.endorserText2, &v.scannerState, &v.speedReport,
+                                  &v.motorVersionReport, &v.profileRequest, &v.startupState, &v.triggerToggle,
+                                  &v.tablePosition,
                                   // The answer to a "CHECKID" that the command state sent, and the end
                                   // of the start-up exchange.
-                                  &v.identifierCheck,  &v.startupExchangeEnd};
+                                  &v.identifierCheck, &v.startupExchangeEnd};
     for (CSharedValueBase* value : values) {
         (void)value->Subscribe(window, true);
     }
@@ -357,8 +358,7 @@ void CSystem::SelectThemeAndLanguage(WStringView themeName, int language)
     }
     if (m_themeLayouts != nullptr && !m_themeLayouts->Load(theme, themeFile)) {
         // The panel has nothing to draw with: every position, colour and image is missing.
-        LogNote(u"Theme \"" + theme + u"\": \"" + themeFile +
-                u"\" cannot be loaded; every layout keeps its defaults");
+        LogNote(u"Theme \"" + theme + u"\": \"" + themeFile + u"\" cannot be loaded; every layout keeps its defaults");
     }
     (void)m_texts.SelectLanguage(language);
     if (hadPages) {

@@ -111,7 +111,13 @@ bool CSystem::IsSettingsWorkerRunning() const
 
 void CSystem::RunSettingsTransfer(bool success)
 {
-    enum class Next { Nothing, StartExport, StartImport, HandOver, ReportFailure };
+    enum class Next {
+        Nothing,
+        StartExport,
+        StartImport,
+        HandOver,
+        ReportFailure
+    };
     Next next = Next::Nothing;
     std::uint32_t restoreFlags = 0;
     const std::int64_t exportSize = QueryFileSize(BuildFolderPath(Folder::Temp, u"SettingExport.zip"));

@@ -69,13 +69,12 @@ bool CUpdaterHandOver::StartRestore(std::uint32_t restoreFlags)
     platform::CNamedEvent& event = started.value;
     (void)event.Reset();  // an event that another holder left set must not count as the answer
 
-    const WString commandLine = u"-pid:" + Number(platform::CurrentProcessId()) + u" -reboot:" +
-                                Number(RestoreCommandFlags(restoreFlags));
+    const WString commandLine =
+        u"-pid:" + Number(platform::CurrentProcessId()) + u" -reboot:" + Number(RestoreCommandFlags(restoreFlags));
     auto updater = platform::CProcess::Start(kRestoreUpdater, commandLine);
     if (!updater) {
         discardScript();
-        Note(u"Updater: " + WString(kRestoreUpdater) + u" could not be started (error " + Number(updater.error) +
-             u")");
+        Note(u"Updater: " + WString(kRestoreUpdater) + u" could not be started (error " + Number(updater.error) + u")");
         return false;
     }
     platform::CProcess& process = updater.value;

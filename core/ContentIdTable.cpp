@@ -150,11 +150,16 @@ constexpr ContentIdInfo kContentIds[] = {
     // Feeder-mode presets.
     Cid(4019, u"@CIDButton.Feeder.Mode.1", u"CidBtn_FeederMode1", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
     Cid(4020, u"@CIDButton.Feeder.Mode.0", u"CidBtn_FeederMode0", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
-    Cid(4021, u"@CIDButton.Feeder.Mode.100", u"CidBtn_FeederMode100", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
-    Cid(4022, u"@CIDButton.Feeder.Mode.200", u"CidBtn_FeederMode200", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
-    Cid(4023, u"@CIDButton.Feeder.Mode.300", u"CidBtn_FeederMode300", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
-    Cid(4024, u"@CIDButton.Feeder.Mode.400", u"CidBtn_FeederMode400", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
-    Cid(4025, u"@CIDButton.Feeder.Mode.500", u"CidBtn_FeederMode500", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
+    Cid(4021, u"@CIDButton.Feeder.Mode.100", u"CidBtn_FeederMode100", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
+    Cid(4022, u"@CIDButton.Feeder.Mode.200", u"CidBtn_FeederMode200", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
+    Cid(4023, u"@CIDButton.Feeder.Mode.300", u"CidBtn_FeederMode300", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
+    Cid(4024, u"@CIDButton.Feeder.Mode.400", u"CidBtn_FeederMode400", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
+    Cid(4025, u"@CIDButton.Feeder.Mode.500", u"CidBtn_FeederMode500", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
     Cid(4026, u"@CIDButton.Feeder.DoublePaper", u"CidBtn_FeederDP", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
     Cid(4027, u"@CIDButton.Feeder.Separation", u"CidBtn_FeederSep", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
     Cid(4028, u"@CIDButton.Feeder.Up", u"CidBtn_FeederUp", 0, kFeederStates, CID_PLACE_ALL),
@@ -168,7 +173,8 @@ constexpr ContentIdInfo kContentIds[] = {
     Cid(4035, u"@CIDButton.Profile6", u"CidBtn_Profile6", CID_FLAG_PRESSED_AND_CHECK, 0x04, CID_PLACE_ALL),
     Cid(4036, u"@CIDButton.Profile7", u"CidBtn_Profile7", CID_FLAG_PRESSED_AND_CHECK, 0x04, CID_PLACE_ALL),
     Cid(4037, u"@CIDButton.Profile8", u"CidBtn_Profile8", CID_FLAG_PRESSED_AND_CHECK, 0x04, CID_PLACE_ALL),
-    Cid(4038, u"@CIDButton.Feeder.Mode.750", u"CidBtn_FeederMode750", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
+    Cid(4038, u"@CIDButton.Feeder.Mode.750", u"CidBtn_FeederMode750", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
     Cid(4040, u"@CIDButton.Service1", u"CidBtn_Service1", 0, 0, 0),
     // Speed presets (4054 to 4056 are the model-B forms of 4052, 4053 and 4050).
     Cid(4041, u"@CIDButton.Speed.10", u"CidBtn_Speed010", CID_FLAG_CHECK_LOOK, kSpeedStates, CID_PLACE_ALL),
@@ -228,15 +234,19 @@ constexpr ContentIdInfo kContentIds[] = {
     Page(4137, u"@CIDButton.Maintenance", u"CidBtn_Warning"),
     Page(4138, u"@CIDButton.Feeder.PaperClip", u"CidBtn_FeederPC"),
     // One-document overrides, double-paper answers, length detection, paper clip.
-    Cid(4210, u"@CIDButton.Feeder.DoublePaper.Once", u"CidBtn_FeederDP1", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
+    Cid(4210, u"@CIDButton.Feeder.DoublePaper.Once", u"CidBtn_FeederDP1", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
     Cid(4211, u"@CIDButton.Shutter", u"CidBtn_Shutter2", CID_FLAG_CHECK_LOOK, kSpeedStates, CID_PLACE_ALL),
     Cid(4212, u"@CIDButton.Feeder.DoublePaper.Yes", u"CidBtn_FeederDP_Yes", 0, 0x48, CID_PLACE_ALL),
     Cid(4213, u"@CIDButton.Feeder.DoublePaper.No", u"CidBtn_FeederDP_No", 0, 0x48, CID_PLACE_ALL),
     Cid(4214, u"@CIDButton.Feeder.DoublePaper.Cancel", u"CidBtn_FeederDP_Cancel", 0, 0x48, CID_PLACE_ALL),
-    Cid(4215, u"@CIDButton.Feeder.DoublePaper.LenDetect", u"CidBtn_FeederDP_LenDetect", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
-    Cid(4220, u"@CIDButton.Feeder.Separation.Once", u"CidBtn_FeederSep1", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
+    Cid(4215, u"@CIDButton.Feeder.DoublePaper.LenDetect", u"CidBtn_FeederDP_LenDetect", CID_FLAG_CHECK_LOOK,
+        kFeederStates, CID_PLACE_ALL),
+    Cid(4220, u"@CIDButton.Feeder.Separation.Once", u"CidBtn_FeederSep1", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
     Cid(4230, u"@CIDButton.Feeder.PaperClip", u"CidBtn_FeederPC", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
-    Cid(4231, u"@CIDButton.Feeder.PaperClip.Once", u"CidBtn_FeederPC1", CID_FLAG_CHECK_LOOK, kFeederStates, CID_PLACE_ALL),
+    Cid(4231, u"@CIDButton.Feeder.PaperClip.Once", u"CidBtn_FeederPC1", CID_FLAG_CHECK_LOOK, kFeederStates,
+        CID_PLACE_ALL),
     // Settings and log transfer, log-in.
     Cid(4301, u"@CIDButton.Settings.Export", u"CidBtn_SettingsExport", 0, 0, 0),
     Cid(4302, u"@CIDButton.Settings.Import", u"CidBtn_SettingsImport", 0, 0, 0),
@@ -265,7 +275,8 @@ constexpr ContentIdInfo kContentIds[] = {
     {4804, nullptr, u"StateBtn_Speed.vod", u"StateBtn_SpeedM.vod", 48, 0, 0, 0},
     {4805, nullptr, u"StateBtn_Save.vod", u"StateBtn_SaveM.vod", 3, 0, 0, 0},
     {4806, nullptr, u"StateBtn_Profile.vod", u"StateBtn_ProfileM.vod", 30, CID_FLAG_CHECK_LOOK, 0, 0},
-    {4807, nullptr, u"StateBtn_FeederDP_LenDetect.vod", u"StateBtn_FeederDP_LenDetectM.vod", 3, CID_FLAG_CHECK_LOOK, 0, 0},
+    {4807, nullptr, u"StateBtn_FeederDP_LenDetect.vod", u"StateBtn_FeederDP_LenDetectM.vod", 3, CID_FLAG_CHECK_LOOK, 0,
+     0},
     {4808, nullptr, u"StateBtn_FeederPC.vod", u"StateBtn_FeederPCM.vod", 6, CID_FLAG_CHECK_LOOK, 0, 0},
 };
 
@@ -300,8 +311,7 @@ const ContentIdInfo* FindContentId(std::uint32_t id)
         const std::uint32_t probe = kContentIds[index].id;
         return id < probe ? -1 : (id > probe ? 1 : 0);
     };
-    while (search.Next(compare(search.Probe()))) {
-    }
+    while (search.Next(compare(search.Probe()))) {}
     return search.Found() ? &kContentIds[search.Probe()] : nullptr;
 }
 

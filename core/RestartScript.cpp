@@ -15,7 +15,13 @@ constexpr std::u16string_view kImport = u"\\Temp\\Settings\\";
 constexpr std::u16string_view kUsers = u"Users\\";
 constexpr std::size_t kKeyWidth = 24;
 
-enum class Kind { Profiles, Users, UserStore, SystemRecord, None };
+enum class Kind {
+    Profiles,
+    Users,
+    UserStore,
+    SystemRecord,
+    None
+};
 
 constexpr std::array<Kind, 4> kKinds{Kind::Profiles, Kind::Users, Kind::UserStore, Kind::SystemRecord};
 

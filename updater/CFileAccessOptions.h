@@ -8,7 +8,12 @@
 #include "foundation/util/CCommandLineInfo.h"
 #include "platform/text/WideString.h"
 
-enum class FileOperation { None = 0, Copy = 1, Delete = 2, Move = 3 };
+enum class FileOperation {
+    None = 0,
+    Copy = 1,
+    Delete = 2,
+    Move = 3
+};
 
 class CFileAccessOptions : public CCommandLineInfo {
 public:

@@ -17,7 +17,9 @@ std::string Lower(std::string_view name)
 }  // namespace
 
 CFirmwareAnswerState::CFirmwareAnswerState()
-    : m_event(platform::EventReset::Auto), m_serialHost(*this, FirmwareLink::Serial), m_udpHost(*this, FirmwareLink::Udp)
+    : m_event(platform::EventReset::Auto),
+      m_serialHost(*this, FirmwareLink::Serial),
+      m_udpHost(*this, FirmwareLink::Udp)
 {
 }
 

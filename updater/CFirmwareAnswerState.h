@@ -20,7 +20,10 @@
 class CScanMessage;
 class CFirmwareAnswerState;
 
-enum class FirmwareLink : std::uint8_t { Serial, Udp };
+enum class FirmwareLink : std::uint8_t {
+    Serial,
+    Udp
+};
 
 // The handler host of one link: it tells the state which link delivered.
 class CFirmwareLinkHost final : public ILinkHandlerHost {

@@ -21,10 +21,23 @@ struct CScriptBlock {
 };
 
 // The commands a script can run ("FlashSCSI" is the other name of UpdateScanner).
-enum class ScriptCommand { FileAccess, UpdateDisplay, UpdateScanner, Shell, TouchCalibrate, IpAddress, Settings, Break };
+enum class ScriptCommand {
+    FileAccess,
+    UpdateDisplay,
+    UpdateScanner,
+    Shell,
+    TouchCalibrate,
+    IpAddress,
+    Settings,
+    Break
+};
 
 // A command's outcome, which selects the block's goto.
-enum class ScriptResult { None, Success, Failure };
+enum class ScriptResult {
+    None,
+    Success,
+    Failure
+};
 
 // Where a script's path leads: one beginning with "\" stands as it is, any other is taken
 // relative to the script's base folder (ending with "\"). The file layer confines every path to

@@ -11,10 +11,7 @@
 
 namespace {
 
-ScriptResult ResultOf(int ok)
-{
-    return ok != 0 ? ScriptResult::Success : ScriptResult::Failure;
-}
+ScriptResult ResultOf(int ok) { return ok != 0 ? ScriptResult::Success : ScriptResult::Failure; }
 
 }  // namespace
 

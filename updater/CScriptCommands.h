@@ -15,10 +15,10 @@
 #include <string>
 
 struct ScriptCommandSettings {
-    bool ipChangeAllowed = true;  // false with "-noip"
-    bool newerOnly = false;       // "-new"
-    bool linkLog = false;         // "-ludp"
-    std::string scannerHost;      // the scanner's UDP address
+    bool ipChangeAllowed = true;      // false with "-noip"
+    bool newerOnly = false;           // "-new"
+    bool linkLog = false;             // "-ludp"
+    std::string scannerHost;          // the scanner's UDP address
     FirmwareTimings firmwareTimings;  // the firmware update's pauses (benchmarks leave some out)
 };
 

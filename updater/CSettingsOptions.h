@@ -6,7 +6,13 @@
 #include "foundation/util/CCommandLineInfo.h"
 #include "platform/text/WideString.h"
 
-enum class SettingsOperation { None = 0, WriteAlways = 1, WriteModify = 2, WriteNew = 3, Remove = 4 };
+enum class SettingsOperation {
+    None = 0,
+    WriteAlways = 1,
+    WriteModify = 2,
+    WriteNew = 3,
+    Remove = 4
+};
 
 class CSettingsOptions : public CCommandLineInfo {
 public:

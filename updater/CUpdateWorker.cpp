@@ -40,10 +40,7 @@ CUpdateWorker::CUpdateWorker(CUpdateWorkerSetup setup) : CThread(ThreadFlavor::U
         m_setup.isTouchHeld = &platform::IsTouchHeld;
 }
 
-CUpdateWorker::~CUpdateWorker()
-{
-    Stop();
-}
+CUpdateWorker::~CUpdateWorker() { Stop(); }
 
 bool CUpdateWorker::Start(const CUpdaterCommandLineInfo& settings)
 {
@@ -223,10 +220,7 @@ void CUpdateWorker::PostProgress(WStringView text, int step, int steps)
     (void)PostUpdateMessage(std::move(message));
 }
 
-bool CUpdateWorker::CanAsk() const
-{
-    return m_settings.window != 0 && !m_settings.IsAutomaticRestart();
-}
+bool CUpdateWorker::CanAsk() const { return m_settings.window != 0 && !m_settings.IsAutomaticRestart(); }
 
 int CUpdateWorker::AskQuestion(WStringView caption, WStringView details, bool warning)
 {

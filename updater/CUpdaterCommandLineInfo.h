@@ -38,8 +38,8 @@ public:
     // A restart without bit 24: the window shows no controls and restarts at once.
     bool IsAutomaticRestart() const { return IsRestartMode() && (restartValue & kRestartConfirmBit) == 0; }
 
-    UINT commandId = 0;   // filled in by the window (kUpdateMessageCommand)
-    HWND window = 0;      // 0: no window, the worker reports nothing to a window
+    UINT commandId = 0;  // filled in by the window (kUpdateMessageCommand)
+    HWND window = 0;     // 0: no window, the worker reports nothing to a window
     int newerOnly = 0;
     int baseOnly = 0;
     int ipChangeAllowed = 1;

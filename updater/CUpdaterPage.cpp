@@ -53,10 +53,7 @@ CUpdaterPage::CUpdaterPage(const CUpdaterCommandLineInfo& settings, UpdaterPageS
     m_worker = std::make_unique<CUpdateWorker>(m_setup.worker);
 }
 
-CUpdaterPage::~CUpdaterPage()
-{
-    (void)m_worker->Stop();
-}
+CUpdaterPage::~CUpdaterPage() { (void)m_worker->Stop(); }
 
 bool CUpdaterPage::Create()
 {
@@ -130,7 +127,8 @@ void CUpdaterPage::CreateControls()
     const HWND page = GetSafeHwnd();
     bool made = m_label.Create(u"", WS_BORDER | WS_VISIBLE, kLabelRect, page, kLabelId);
     made = m_list.Create(LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_VISIBLE, kListRect, page,
-                         kListId) && made;
+                         kListId) &&
+           made;
     made = m_question.Create(u"", WS_BORDER | SS_NOPREFIX, kListRect, page, kQuestionId) && made;
     made = m_yes.Create(u"Yes", BS_PUSHBUTTON, kYesRect, page, kYesId) && made;
     made = m_no.Create(u"No", BS_PUSHBUTTON, kNoRect, page, kNoId) && made;
@@ -248,7 +246,8 @@ void CUpdaterPage::RestartWithHandshake()
         return;
     }
     if (!finished) {
-        Report(u"Updater: can't create the event Updater_ReBootFinished; the main program was started without waiting.");
+        Report(
+            u"Updater: can't create the event Updater_ReBootFinished; the main program was started without waiting.");
         program.value.Close();
         return;
     }

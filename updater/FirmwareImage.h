@@ -42,12 +42,12 @@ struct Region {
     std::size_t to;    // exclusive
 };
 inline constexpr std::array<Region, 7> kUdpRegions{{{0x000000, 0x180000},
-                                                     {0x180000, 0x300000},
-                                                     {0x300000, 0x380000},
-                                                     {0x380000, 0x390000},
-                                                     {0x390000, 0x3A0000},
-                                                     {0x3A0000, 0x3B0000},
-                                                     {0x3B0000, 0x3B0100}}};
+                                                    {0x180000, 0x300000},
+                                                    {0x300000, 0x380000},
+                                                    {0x380000, 0x390000},
+                                                    {0x390000, 0x3A0000},
+                                                    {0x3A0000, 0x3B0000},
+                                                    {0x3B0000, 0x3B0100}}};
 inline constexpr std::size_t kVersionTableOffset = 0x3B0000;
 inline constexpr std::size_t kComponentCount = 9;
 inline constexpr TextField kUdpVendor{0x3B0090, 16};

@@ -36,10 +36,7 @@ constexpr WStringView kQuestionCaption = u"Firmware Scanner: Update now?";
 constexpr WStringView kQuestionFormat =
     u"         Firmware         File\nVendor:  %-17s%-17s\nProduct: %-17s%-17s\nVersion: %-17s%-17s";
 
-std::string_view NameOf(std::string_view text)
-{
-    return text.substr(0, text.find(':'));
-}
+std::string_view NameOf(std::string_view text) { return text.substr(0, text.find(':')); }
 
 std::string WithoutTrailingBlanks(std::string_view text)
 {
@@ -262,9 +259,9 @@ bool CScannerFlasher::LoadItem(const WString& path)
 {
     const std::size_t expected = *m_selected == FirmwareLink::Udp ? kUdpImageSize : kSerialImageSize;
     constexpr WStringView kArchiveExtension = u".tavo";
-    const bool archive = path.size() >= kArchiveExtension.size() &&
-                         platform::EqualsNoCase(WStringView(path).substr(path.size() - kArchiveExtension.size()),
-                                                kArchiveExtension);
+    const bool archive =
+        path.size() >= kArchiveExtension.size() &&
+        platform::EqualsNoCase(WStringView(path).substr(path.size() - kArchiveExtension.size()), kArchiveExtension);
     return archive ? LoadArchive(path, expected) : LoadRawFile(path, expected);
 }
 
@@ -365,8 +362,7 @@ bool CScannerFlasher::FlashSerial()
 // for at most the busy limit; any other state aborts.
 bool CScannerFlasher::WaitWhileProgramming()
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_request.timings.busyLimitMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_request.timings.busyLimitMs);
     for (;;) {
         if (!Pause(m_request.timings.statusPollMs) || !SendRetry("FSTATUS", u"FSTATUS"))
             return false;
@@ -417,9 +413,8 @@ bool CScannerFlasher::FlashUdp()
     }
     if (m_options.CompareAndAsk()) {
         const std::array<std::uint32_t, 3> own = firmware::ComponentVersion(m_image, 0);
-        const std::string version =
-            std::to_string(std::int32_t(own[0])) + "." + std::to_string(std::int32_t(own[1])) + "." +
-            std::to_string(std::int32_t(own[2]));
+        const std::string version = std::to_string(std::int32_t(own[0])) + "." + std::to_string(std::int32_t(own[1])) +
+                                    "." + std::to_string(std::int32_t(own[2]));
         if (!anyDiffers && !m_options.query)
             return true;
         if (!AskToFlash(ImageText(m_image, firmware::kUdpVendor), ImageText(m_image, firmware::kUdpProduct), version))

@@ -24,9 +24,9 @@ struct FirmwareTimings {
 };
 
 struct ScannerFlashRequest {
-    WString baseFolder;   // the script's folder, for relative items of the source list
-    WString sourceList;   // "Source": comma-separated image files or ".tavo" packages
-    WString options;      // "CommandLine": "-f", "-q"
+    WString baseFolder;       // the script's folder, for relative items of the source list
+    WString sourceList;       // "Source": comma-separated image files or ".tavo" packages
+    WString options;          // "CommandLine": "-f", "-q"
     std::string scannerHost;  // the scanner's UDP address
     bool linkLog = false;     // "-ludp": the link logs to "UDP.log" in the base folder
     FirmwareTimings timings;

@@ -62,10 +62,7 @@ bool MovesIntoItself(WStringView source, WStringView destination, bool recursive
     return true;
 }
 
-WString Code(Win32Error error)
-{
-    return platform::Format(u"[%08X] ", error).value_or(WString());
-}
+WString Code(Win32Error error) { return platform::Format(u"[%08X] ", error).value_or(WString()); }
 
 class CFileAccessRun {
 public:

@@ -66,8 +66,8 @@ int AskForProgramVersion(IUpdateHost& host, ZipArchive* package)
         return 1;
     const ProgramVersion packaged = VersionOf(kPackagedProgram);
     const ProgramVersion installed = VersionOf(kInstalledProgram);
-    const auto details = platform::Format(u"         Firmware         File\nVersion: %-17s%-17s", VersionText(installed),
-                                          VersionText(packaged));
+    const auto details = platform::Format(u"         Firmware         File\nVersion: %-17s%-17s",
+                                          VersionText(installed), VersionText(packaged));
     const int answer =
         host.AskQuestion(u"Firmware Display: Update now?", details.value_or(WString()), packaged < installed);
     return answer == kAnswerYes ? 1 : 0;

@@ -12,7 +12,8 @@
 
 inline constexpr WStringView kRestartScriptFolder = u"\\Temp\\";
 inline constexpr WStringView kRestartScriptName = u"ReBoot.txt";
-inline constexpr std::array<WStringView, 2> kStickScriptFolders{u"\\Festplatte\\Updates\\", u"\\Festplatte2\\Updates\\"};
+inline constexpr std::array<WStringView, 2> kStickScriptFolders{u"\\Festplatte\\Updates\\",
+                                                                u"\\Festplatte2\\Updates\\"};
 inline constexpr WStringView kStickScriptName = u"update.txt";
 
 struct UpdateScript {

@@ -17,10 +17,7 @@ HandlerResult OnFirmwareAnswer(const ScanCall& call)
 }
 
 // The name of a request text ("FBLOCK:12,{130}..." -> "FBLOCK").
-std::string_view RequestName(std::string_view text)
-{
-    return text.substr(0, text.find(':'));
-}
+std::string_view RequestName(std::string_view text) { return text.substr(0, text.find(':')); }
 
 // Stores the failure's kind (1 time-out, 2 fields that do not match) as the result.
 void OnFirmwareError(const ScanFailure& failure)
@@ -28,7 +25,8 @@ void OnFirmwareError(const ScanFailure& failure)
     const CFirmwareLinkHost* host = HandlerHostAs<CFirmwareLinkHost>(failure.host);
     if (host == nullptr)
         return;
-    const std::string_view name = failure.message != nullptr ? failure.message->Name() : RequestName(failure.requestText);
+    const std::string_view name =
+        failure.message != nullptr ? failure.message->Name() : RequestName(failure.requestText);
     host->State().OnFailure(host->Link(), failure.kind, name);
 }
 
@@ -49,7 +47,4 @@ constexpr ScanCommandTable kTable{kRows, NameMatch::IgnoreCase};
 
 }  // namespace
 
-const ScanCommandTable& UpdaterScanCommandTable()
-{
-    return kTable;
-}
+const ScanCommandTable& UpdaterScanCommandTable() { return kTable; }

@@ -49,8 +49,7 @@ void BM_TapToWire(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The part of it that the user-interface thread spends in the dispatcher.
-    state.counters["dispatch_us"] =
-        benchmark::Counter(dispatchSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["dispatch_us"] = benchmark::Counter(dispatchSeconds * 1e6, benchmark::Counter::kAvgIterations);
     if (!sim.Violations().empty()) {
         state.SkipWithError(("the simulator saw a breach: " + sim.Violations().front()).c_str());
     }

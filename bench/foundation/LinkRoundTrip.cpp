@@ -48,7 +48,8 @@ private:
     {
         std::uint8_t buffer[2048];
         while (m_opened) {
-            const platform::WaitResult r = platform::WaitForAny({m_socket.Waitable(), m_stop.Waitable()}, platform::kInfinite);
+            const platform::WaitResult r =
+                platform::WaitForAny({m_socket.Waitable(), m_stop.Waitable()}, platform::kInfinite);
             if (r.status != platform::WaitStatus::Signalled || r.index != 0) {
                 return;
             }

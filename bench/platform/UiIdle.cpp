@@ -69,8 +69,7 @@ void BM_IdleTenSecondsSdl(benchmark::State& state)
     auto display = CSdlDisplay::Open(CSdlDisplay::Options{}, error);
     if (!display) {
         state.SkipWithError(error.c_str());
-        for (auto _ : state) {
-        }
+        for (auto _ : state) {}
         return;
     }
     IdleTenSeconds(state, *display);

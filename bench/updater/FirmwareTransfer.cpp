@@ -52,7 +52,8 @@ void BM_UpdaterUdpTransferInWindow(benchmark::State& state)
         return;
     }
     (void)root.MakeFile(u"\\NandFlash\\Development.cfg", "UdpHostIp=" + Address(2) + "\r\n");
-    (void)root.MakeFile(u"\\Festplatte\\Updates\\update.txt", "Source=fw.bin\r\nCommandLine=-f\r\nRun UpdateScanner\r\n");
+    (void)root.MakeFile(u"\\Festplatte\\Updates\\update.txt",
+                        "Source=fw.bin\r\nCommandLine=-f\r\nRun UpdateScanner\r\n");
     (void)fwgen::WriteRaw(root.HostPathOf(u"\\Festplatte\\Updates\\fw.bin"), AllDifferentImage());
     platform::CHeadlessDisplay display(platform::CHeadlessDisplay::Time::Real);
     platform::CUiSystem ui(display);

@@ -125,7 +125,10 @@ std::uint32_t CProfile::GetProfileContentId(std::int32_t number)
     return 0;
 }
 
-WString CProfile::GetDisplayName(int style) const { return ComposeDisplayName(style, m_current.m_name, GetContentId()); }
+WString CProfile::GetDisplayName(int style) const
+{
+    return ComposeDisplayName(style, m_current.m_name, GetContentId());
+}
 
 bool CProfile::CopyScreenCells(std::int32_t index, const CProfile& other, std::int32_t otherIndex)
 {

@@ -17,7 +17,10 @@ struct ScalarField {
     std::int32_t& (*field)(CProfileData&);
 };
 
-#define PROFILE_FIELD(key, member) {key, [](CProfileData& d) -> std::int32_t& { return d.member; }}
+#define PROFILE_FIELD(key, member)                                                                                     \
+    {                                                                                                                  \
+        key, [](CProfileData& d) -> std::int32_t& { return d.member; }                                                 \
+    }
 
 const ScalarField kScalarFields[] = {
     PROFILE_FIELD("Speed", m_speed),
@@ -278,10 +281,7 @@ bool CProfileData::Differs(const CProfileData& other) const
     return false;
 }
 
-void CProfileData::SetName(WStringView name)
-{
-    m_name.assign(name.substr(0, kMaxNameLength));
-}
+void CProfileData::SetName(WStringView name) { m_name.assign(name.substr(0, kMaxNameLength)); }
 
 std::int32_t* CProfileData::FindValue(std::string_view key)
 {
@@ -314,8 +314,7 @@ const CFunctionKey* CProfileData::FindFunctionKey(std::uint32_t contentId) const
         const std::uint32_t probe = m_functionKeys[index].m_contentId;
         return contentId < probe ? -1 : (contentId > probe ? 1 : 0);
     };
-    while (search.Next(compare(search.Probe()))) {
-    }
+    while (search.Next(compare(search.Probe()))) {}
     return search.Found() ? &m_functionKeys[search.Probe()] : nullptr;
 }
 
@@ -453,7 +452,8 @@ bool CProfileData::ReadFixed(std::uint32_t version, const std::uint8_t* payload,
     }
     m_speed = word(layout->speed);
     for (int p = 0; p < 6; ++p) {
-        m_shutter[static_cast<std::size_t>(ProfileBlock::Patch1 + p)] = word(layout->shutterPatch + 4 * static_cast<std::size_t>(p));
+        m_shutter[static_cast<std::size_t>(ProfileBlock::Patch1 + p)] =
+            word(layout->shutterPatch + 4 * static_cast<std::size_t>(p));
     }
     m_shutter[ProfileBlock::BT] = word(layout->shutterBT);
     return true;

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr std::array<std::uint32_t, CScreenLayout::kStateDisplayCount> kStateDisplays = {4806, 4804, 4801, 4802,
-                                                                                          4808, 4807, 4803};
+                                                                                         4808, 4807, 4803};
 
 struct ScreenDefaults {
     std::array<std::uint32_t, CScreenLayout::kMainButtonCount> mainButtons;

@@ -66,8 +66,7 @@ WChar CKeyTranslation::FindComposition() const
     };
     CBinarySearch search;
     search.Init(count);
-    while (search.Next(compare(search.Probe()))) {
-    }
+    while (search.Next(compare(search.Probe()))) {}
     if (!search.Found()) {
         return 0;
     }

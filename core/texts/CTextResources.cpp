@@ -13,8 +13,8 @@ namespace {
 CTextResources* g_current = nullptr;
 
 constexpr std::string_view kKeypadNodes[kKeypadLayoutCount] = {
-    "Layout.Keypad.Alpha01", "Layout.Keypad.Alpha02", "Layout.Keypad.AlphaKey",
-    "Layout.Keypad.AlphaPath", "Layout.Keypad.Num01", "Layout.Keypad.Num02",
+    "Layout.Keypad.Alpha01",   "Layout.Keypad.Alpha02", "Layout.Keypad.AlphaKey",
+    "Layout.Keypad.AlphaPath", "Layout.Keypad.Num01",   "Layout.Keypad.Num02",
 };
 
 // Reads a database file of the language folder into `load`; false when it cannot be read or

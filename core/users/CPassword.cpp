@@ -64,8 +64,7 @@ bool HasAcceptableCost(std::string_view hash)
     std::uint64_t passes = 0;
     std::uint64_t lanes = 0;
     if (!ReadCost(hash, at, 'm', memory) || at >= hash.size() || hash[at++] != ',' ||
-        !ReadCost(hash, at, 't', passes) || at >= hash.size() || hash[at++] != ',' ||
-        !ReadCost(hash, at, 'p', lanes)) {
+        !ReadCost(hash, at, 't', passes) || at >= hash.size() || hash[at++] != ',' || !ReadCost(hash, at, 'p', lanes)) {
         return false;
     }
     return memory <= kMaxMemoryKiB && passes >= 1 && passes <= kMaxPasses && lanes >= 1 && lanes <= kMaxLanes;
@@ -90,7 +89,8 @@ WString DecodeLegacyPassword(WStringView stored)
         bytes[2 * i] = static_cast<std::uint8_t>(unit);
         bytes[2 * i + 1] = static_cast<std::uint8_t>(unit >> 8);
     }
-    if (units > 0 && UnscrambleBuffer(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()), ScrambleRoundFunction) == 0) {
+    if (units > 0 &&
+        UnscrambleBuffer(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()), ScrambleRoundFunction) == 0) {
         return {};
     }
     return platform::Utf16LeToWide(bytes);

@@ -16,7 +16,11 @@
 
 class CPassword {
 public:
-    enum class State { None, Hash, Locked };
+    enum class State {
+        None,
+        Hash,
+        Locked
+    };
 
     // No password (the empty password).
     CPassword() = default;
@@ -26,8 +30,8 @@ public:
     static CPassword FromPlain(WStringView plain);
     // A stored text: a hash string is taken as it is (locked when it names a memory or time cost
     // beyond what the panel ever checks, so a crafted store cannot stall a log-on); the empty text
-    // is no password; the older scrambled and plain forms are decoded and hashed. `wasLegacy` tells whether the text was
-    // in an older form (the store should be written again).
+    // is no password; the older scrambled and plain forms are decoded and hashed. `wasLegacy` tells whether the text
+    // was in an older form (the store should be written again).
     static CPassword FromStored(WStringView stored, bool* wasLegacy = nullptr);
 
     State GetState() const { return m_state; }

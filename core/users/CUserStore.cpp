@@ -19,21 +19,30 @@ std::string AccountKey(std::int32_t index, const char* field) { return "User." +
 std::uint32_t KindBit(std::int32_t kind)
 {
     switch (kind) {
-    case USER_KIND_BUILT_IN: return USER_FILTER_BUILT_IN;
-    case USER_KIND_DEFAULT: return USER_FILTER_DEFAULT;
-    case USER_KIND_CREATED: return USER_FILTER_CREATED;
-    default: return 0;
+    case USER_KIND_BUILT_IN:
+        return USER_FILTER_BUILT_IN;
+    case USER_KIND_DEFAULT:
+        return USER_FILTER_DEFAULT;
+    case USER_KIND_CREATED:
+        return USER_FILTER_CREATED;
+    default:
+        return 0;
     }
 }
 
 std::uint32_t TypeBit(std::int32_t type)
 {
     switch (type) {
-    case USER_TYPE_BASE: return USER_FILTER_TYPE_BASE;
-    case USER_TYPE_USER: return USER_FILTER_TYPE_USER;
-    case USER_TYPE_ADMINISTRATOR: return USER_FILTER_TYPE_ADMINISTRATOR;
-    case USER_TYPE_SERVICE: return USER_FILTER_TYPE_SERVICE;
-    default: return 0;
+    case USER_TYPE_BASE:
+        return USER_FILTER_TYPE_BASE;
+    case USER_TYPE_USER:
+        return USER_FILTER_TYPE_USER;
+    case USER_TYPE_ADMINISTRATOR:
+        return USER_FILTER_TYPE_ADMINISTRATOR;
+    case USER_TYPE_SERVICE:
+        return USER_FILTER_TYPE_SERVICE;
+    default:
+        return 0;
     }
 }
 
@@ -354,11 +363,16 @@ std::int32_t CUserStore::NextAccountName(std::int32_t& iterator, WString& name, 
 const WChar* CUserStore::GetUserTypeTextKey(std::int32_t type)
 {
     switch (type) {
-    case USER_TYPE_BASE: return u"@Text.User.Base";
-    case USER_TYPE_USER: return u"@Text.User.User";
-    case USER_TYPE_ADMINISTRATOR: return u"@Text.User.Administrator";
-    case USER_TYPE_SERVICE: return u"@Text.User.Service";
-    default: return nullptr;
+    case USER_TYPE_BASE:
+        return u"@Text.User.Base";
+    case USER_TYPE_USER:
+        return u"@Text.User.User";
+    case USER_TYPE_ADMINISTRATOR:
+        return u"@Text.User.Administrator";
+    case USER_TYPE_SERVICE:
+        return u"@Text.User.Service";
+    default:
+        return nullptr;
     }
 }
 
@@ -387,8 +401,7 @@ bool CUserStore::Parse(const std::uint8_t* payload, std::size_t size)
     m_foreignFile = false;
     CKeyBlob blob;
     std::int32_t version = 0;
-    if (!blob.Attach(payload, size) || !blob.GetInt("Version", version) ||
-        (version != kVersion && version != 200)) {
+    if (!blob.Attach(payload, size) || !blob.GetInt("Version", version) || (version != kVersion && version != 200)) {
         // Another version (a newer program's, or damage): kept on disk as it is.
         m_foreignFile = true;
         return false;
@@ -430,7 +443,8 @@ bool CUserStore::Parse(const std::uint8_t* payload, std::size_t size)
         // A name that could lead out of the users folder, or clashes with an account already
         // read, is dropped: the store's next save leaves it out.
         if (!IsSafeAccountName(name) || Exists(name) ||
-            ((kind == USER_KIND_CREATED || kind == USER_KIND_DEFAULT) && FolderTaken(kind == USER_KIND_DEFAULT ? u"Default" : WStringView(name), -1))) {
+            ((kind == USER_KIND_CREATED || kind == USER_KIND_DEFAULT) &&
+             FolderTaken(kind == USER_KIND_DEFAULT ? u"Default" : WStringView(name), -1))) {
             Refuse(name);
             continue;
         }

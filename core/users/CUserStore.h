@@ -30,7 +30,7 @@ public:
 
 // Results of the log-ons.
 inline constexpr int LOGON_OK = 0;
-inline constexpr int LOGON_ALREADY = 1;       // the named account is the current one already
+inline constexpr int LOGON_ALREADY = 1;  // the named account is the current one already
 inline constexpr int LOGON_UNKNOWN_USER = 3;
 inline constexpr int LOGON_WRONG_PASSWORD = 4;
 inline constexpr int LOGON_REFUSED_TYPE = 5;  // a service account on a USB stick
@@ -51,7 +51,11 @@ inline constexpr std::uint32_t USER_FILTER_NOT_ABOVE_CURRENT = 0x1000;
 inline constexpr std::uint32_t USER_FILTER_NO_PASSWORD = 0x100000;
 
 // What an account name typed for a new account is.
-enum class AccountNameCheck { Ok, Unsafe, Taken };
+enum class AccountNameCheck {
+    Ok,
+    Unsafe,
+    Taken
+};
 
 class CUserStore : public CSafeDataFile, public IUserFolders {
 public:

@@ -69,9 +69,8 @@ std::vector<std::size_t> CKeyBlobBuilder::SortedOrder() const
     std::vector<std::size_t> order(m_entries.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        return NameLess(m_entries[a].name, m_entries[b].name);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return NameLess(m_entries[a].name, m_entries[b].name); });
     return order;
 }
 

@@ -64,10 +64,7 @@ std::uint32_t CLanguageDb::Word(std::size_t offset) const
     return files_le::ReadU32(reinterpret_cast<const std::uint8_t*>(m_image.Data()) + offset);
 }
 
-const char16_t* CLanguageDb::TextPointer(std::uint32_t offset) const
-{
-    return m_image.Data() + offset / 2;
-}
+const char16_t* CLanguageDb::TextPointer(std::uint32_t offset) const { return m_image.Data() + offset / 2; }
 
 bool CLanguageDb::Check() const
 {
@@ -98,8 +95,7 @@ std::int32_t CLanguageDb::Search(WStringView key, std::int32_t& lastProbe) const
         return -1;
     CBinarySearch search;
     search.Init(std::int32_t(m_count));
-    while (search.Next(CompareKey(key, EntryKey(std::uint32_t(search.Probe()))))) {
-    }
+    while (search.Next(CompareKey(key, EntryKey(std::uint32_t(search.Probe()))))) {}
     lastProbe = search.Probe();
     return search.Found() ? search.Probe() : -1;
 }

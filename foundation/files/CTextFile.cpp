@@ -117,8 +117,8 @@ bool CTextFile::Save(const WString& path, TextEncoding encoding, bool mark)
     const WString& target = path.empty() ? m_path : path;
     if (encoding == TextEncoding::None)
         encoding = m_encoding == TextEncoding::None ? TextEncoding::Utf16Le : m_encoding;
-    if (target.empty() || (encoding != TextEncoding::Ansi && encoding != TextEncoding::Utf8 &&
-                           encoding != TextEncoding::Utf16Le)) {
+    if (target.empty() ||
+        (encoding != TextEncoding::Ansi && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf16Le)) {
         m_lastError = platform::ERROR_INVALID_PARAMETER;
         return false;
     }
@@ -166,10 +166,17 @@ bool CTextFile::Seek(std::int64_t offset, int origin)
         return false;
     std::int64_t target = 0;
     switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = std::int64_t(m_position) + offset; break;
-    case 2: target = length - offset; break;
-    default: return false;
+    case 0:
+        target = offset;
+        break;
+    case 1:
+        target = std::int64_t(m_position) + offset;
+        break;
+    case 2:
+        target = length - offset;
+        break;
+    default:
+        return false;
     }
     if (target < 0 || target > length)
         return false;

@@ -15,8 +15,8 @@
 #include <vector>
 
 enum class TextEncoding : int {
-    None = 0,     // in Load: find it from the content; in Save: the loaded file's encoding
-    Ansi = 1,     // Windows-1252
+    None = 0,  // in Load: find it from the content; in Save: the loaded file's encoding
+    Ansi = 1,  // Windows-1252
     Utf8 = 2,
     Utf16Le = 3,
 };

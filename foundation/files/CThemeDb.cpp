@@ -130,8 +130,7 @@ std::int32_t CThemeDb::Find(std::string_view key) const
         return -1;
     CBinarySearch search;
     search.Init(std::int32_t(m_valueCount));
-    while (search.Next(CompareKey(key, ValueKey(std::uint32_t(search.Probe()))))) {
-    }
+    while (search.Next(CompareKey(key, ValueKey(std::uint32_t(search.Probe()))))) {}
     return search.Found() ? search.Probe() : -1;
 }
 
@@ -155,8 +154,7 @@ std::int32_t CThemeDb::FindNode(std::string_view key) const
         return -1;
     CBinarySearch search;
     search.Init(std::int32_t(m_nodeCount));
-    while (search.Next(CompareKey(key, NodeKey(std::uint32_t(search.Probe()))))) {
-    }
+    while (search.Next(CompareKey(key, NodeKey(std::uint32_t(search.Probe()))))) {}
     return search.Found() ? search.Probe() : -1;
 }
 
@@ -169,8 +167,7 @@ std::int32_t CThemeDb::FindBelow(std::int32_t node, std::size_t prefixLength, st
     // the prefix length on stays inside each key.
     CBinarySearch search;
     search.InitRange(node, std::int32_t(SubtreeEnd(std::uint32_t(node))));
-    while (search.Next(CompareKey(name, NodeKey(std::uint32_t(search.Probe())) + prefixLength))) {
-    }
+    while (search.Next(CompareKey(name, NodeKey(std::uint32_t(search.Probe())) + prefixLength))) {}
     return search.Found() ? search.Probe() : -1;
 }
 

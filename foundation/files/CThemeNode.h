@@ -62,7 +62,11 @@ public:
 
     // Two words: width and height (any record with cx, cy) or x and y (any record with x, y).
     template <class Size>
-        requires requires(Size s) { s.cx; s.cy; }
+    requires requires(Size s)
+    {
+        s.cx;
+        s.cy;
+    }
     bool GetSize(std::string_view name, Size& out) const
     {
         std::int32_t words[2];
@@ -73,7 +77,11 @@ public:
         return true;
     }
     template <class Point>
-        requires requires(Point p) { p.x; p.y; }
+    requires requires(Point p)
+    {
+        p.x;
+        p.y;
+    }
     bool GetPoint(std::string_view name, Point& out) const
     {
         std::int32_t words[2];
@@ -85,7 +93,13 @@ public:
     }
     // Four words: left, top, right, bottom (any record with those members).
     template <class Rect>
-        requires requires(Rect r) { r.left; r.top; r.right; r.bottom; }
+    requires requires(Rect r)
+    {
+        r.left;
+        r.top;
+        r.right;
+        r.bottom;
+    }
     bool GetRect(std::string_view name, Rect& out) const
     {
         std::int32_t words[4];

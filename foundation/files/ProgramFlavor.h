@@ -4,4 +4,7 @@
 // the main program's in a few points of detection and parsing, which each class takes from the
 // flavour it is constructed with.
 
-enum class ProgramFlavor { Main, Updater };
+enum class ProgramFlavor {
+    Main,
+    Updater
+};

@@ -88,8 +88,8 @@ struct VodPicture {
 };
 
 enum class VodRleUse : std::uint8_t {
-    Always,     // decode the stream whatever the flags say (the main program)
-    WhenFlagged // decode only when flags bit 0 is set, else the pixels stay 0 (the Updater)
+    Always,      // decode the stream whatever the flags say (the main program)
+    WhenFlagged  // decode only when flags bit 0 is set, else the pixels stay 0 (the Updater)
 };
 
 // The one-shot reader: nullopt when the header is short or unsound (see VodImageBytes, with

@@ -145,7 +145,8 @@ public:
     {
         if (index < 0 || index >= m_count)
             return ZipResult::BadArgument;
-        if (std::size_t(index) >= m_positions.size() || unzGoToFilePos64(m_reader, &m_positions[std::size_t(index)]) != UNZ_OK)
+        if (std::size_t(index) >= m_positions.size() ||
+            unzGoToFilePos64(m_reader, &m_positions[std::size_t(index)]) != UNZ_OK)
             return ZipResult::Damaged;
         std::string name(0xFFFF, '\0');
         if (unzGetCurrentFileInfo64(m_reader, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -259,8 +260,8 @@ ZipResult ZipAddFile(ZipArchive* writer, const WString& name, const WString& sou
     const std::vector<std::uint8_t>& bytes = source.value;
     const int zip64 = bytes.size() >= 0xFFFFFFFFu ? 1 : 0;
     if (zipOpenNewFileInZip4_64(writer->Writer(), utf8Name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                0, kFlagUtf8Names, zip64) != ZIP_OK)
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                kFlagUtf8Names, zip64) != ZIP_OK)
         return ZipResult::WriteFailed;
     std::size_t at = 0;
     bool ok = true;
@@ -303,10 +304,7 @@ ZipHandle UnzipOpen(const WString& path, const WString& baseFolder)
     return handle;
 }
 
-int UnzipCount(ZipArchive* reader)
-{
-    return reader != nullptr && reader->IsReader() ? reader->Count() : 0;
-}
+int UnzipCount(ZipArchive* reader) { return reader != nullptr && reader->IsReader() ? reader->Count() : 0; }
 
 ZipResult UnzipItemInfo(ZipArchive* reader, int index, ZipEntry& entry)
 {
@@ -414,18 +412,30 @@ bool UnzipIsReader(const ZipArchive* archive) { return archive != nullptr && arc
 WString ZipErrorText(ZipResult result)
 {
     switch (result) {
-    case ZipResult::Ok: return u"No error";
-    case ZipResult::BadHandle: return u"Invalid archive handle";
-    case ZipResult::BadArgument: return u"Invalid argument";
-    case ZipResult::CannotOpen: return u"Can't open file";
-    case ZipResult::ReadFailed: return u"Read error";
-    case ZipResult::WriteFailed: return u"Write error";
-    case ZipResult::Damaged: return u"Archive is damaged";
-    case ZipResult::NotFound: return u"Item not found";
-    case ZipResult::SizeMismatch: return u"Buffer size does not match the item";
-    case ZipResult::UnsafeName: return u"Unsafe item name";
-    case ZipResult::NameTooLong: return u"Name too long";
-    case ZipResult::Unsupported: return u"Unsupported compression or encryption";
+    case ZipResult::Ok:
+        return u"No error";
+    case ZipResult::BadHandle:
+        return u"Invalid archive handle";
+    case ZipResult::BadArgument:
+        return u"Invalid argument";
+    case ZipResult::CannotOpen:
+        return u"Can't open file";
+    case ZipResult::ReadFailed:
+        return u"Read error";
+    case ZipResult::WriteFailed:
+        return u"Write error";
+    case ZipResult::Damaged:
+        return u"Archive is damaged";
+    case ZipResult::NotFound:
+        return u"Item not found";
+    case ZipResult::SizeMismatch:
+        return u"Buffer size does not match the item";
+    case ZipResult::UnsafeName:
+        return u"Unsafe item name";
+    case ZipResult::NameTooLong:
+        return u"Name too long";
+    case ZipResult::Unsupported:
+        return u"Unsupported compression or encryption";
     }
     return u"Unknown error";
 }

@@ -22,17 +22,17 @@
 // The results of the operations: Ok (0) or the reason of a failure.
 enum class ZipResult : std::uint32_t {
     Ok = 0,
-    BadHandle = 0x00000001,      // no handle, or one of the other kind
-    BadArgument = 0x00000002,    // an index out of range, an empty name
-    CannotOpen = 0x00000003,     // the archive or a file cannot be opened or created
-    ReadFailed = 0x00000004,     // reading the archive or a source file failed
-    WriteFailed = 0x00000005,    // writing the archive or a target file failed
-    Damaged = 0x00000006,        // the archive's structure or an item's data (CRC) is damaged
-    NotFound = 0x00000007,       // no item of that name
-    SizeMismatch = 0x00000008,   // the buffer does not hold the item's uncompressed size
-    UnsafeName = 0x00000009,     // an item name that is absolute, has a drive or a ".." part
-    NameTooLong = 0x0000000A,    // a name beyond 518 bytes (writing) or 259 characters (reading)
-    Unsupported = 0x0000000B,    // an encrypted item or a method other than Store and Deflate
+    BadHandle = 0x00000001,     // no handle, or one of the other kind
+    BadArgument = 0x00000002,   // an index out of range, an empty name
+    CannotOpen = 0x00000003,    // the archive or a file cannot be opened or created
+    ReadFailed = 0x00000004,    // reading the archive or a source file failed
+    WriteFailed = 0x00000005,   // writing the archive or a target file failed
+    Damaged = 0x00000006,       // the archive's structure or an item's data (CRC) is damaged
+    NotFound = 0x00000007,      // no item of that name
+    SizeMismatch = 0x00000008,  // the buffer does not hold the item's uncompressed size
+    UnsafeName = 0x00000009,    // an item name that is absolute, has a drive or a ".." part
+    NameTooLong = 0x0000000A,   // a name beyond 518 bytes (writing) or 259 characters (reading)
+    Unsupported = 0x0000000B,   // an encrypted item or a method other than Store and Deflate
 };
 
 inline constexpr std::uint32_t ZipCode(ZipResult result) { return static_cast<std::uint32_t>(result); }

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <vector>
 
-
 // The plain words that link threads and the user-interface thread share; each is one atomic
 // word, changed by single atomic operations.
 struct ScanSharedWords {

@@ -8,10 +8,7 @@
 
 CCommandText::CCommandText() = default;
 
-CCommandText::CCommandText(std::string_view prefix)
-{
-    Begin(prefix);
-}
+CCommandText::CCommandText(std::string_view prefix) { Begin(prefix); }
 
 void CCommandText::Begin(std::string_view prefix)
 {
@@ -84,7 +81,4 @@ std::string_view CCommandText::Text() const
     return m_overflow ? std::string_view() : std::string_view(m_text.data(), m_pos);
 }
 
-const char* CCommandText::CStr() const
-{
-    return m_overflow ? "" : m_text.data();
-}
+const char* CCommandText::CStr() const { return m_overflow ? "" : m_text.data(); }

@@ -67,8 +67,8 @@ void CLinkEngine::Service()
     if (m_inFlight.State() == RequestState::Awaiting && m_inFlight.Poll(Now(), m_options.busy)) {
         const ScanCommand* row = m_inFlight.Row();
         if (row != nullptr && row->errorCallback != nullptr) {
-            row->errorCallback(ScanFailure{ScanErrorKind::Timeout, nullptr, m_inFlight.PrintableText(),
-                                           m_options.log, m_options.handlerHost});
+            row->errorCallback(ScanFailure{ScanErrorKind::Timeout, nullptr, m_inFlight.PrintableText(), m_options.log,
+                                           m_options.handlerHost});
         }
     }
     // Requests that end at once (never answered, or not in the table) make way for the next.
@@ -77,10 +77,7 @@ void CLinkEngine::Service()
     }
 }
 
-std::int32_t CLinkEngine::TimeToNextCheck() const
-{
-    return m_inFlight.TimeToNextCheck(Now());
-}
+std::int32_t CLinkEngine::TimeToNextCheck() const { return m_inFlight.TimeToNextCheck(Now()); }
 
 std::string_view CLinkEngine::InFlightText()
 {
@@ -145,8 +142,8 @@ void CLinkEngine::DispatchAnswer()
                 (void)Queue(std::string_view(m_answer.data(), strnlen(m_answer.data(), m_answer.size())));
             }
         } else if (row->errorCallback != nullptr) {
-            row->errorCallback(ScanFailure{ScanErrorKind::AnswerMismatch, &m_message, InFlightText(),
-                                           m_options.log, m_options.handlerHost});
+            row->errorCallback(ScanFailure{ScanErrorKind::AnswerMismatch, &m_message, InFlightText(), m_options.log,
+                                           m_options.handlerHost});
         }
     }
     (void)m_inFlight.MatchAnswer(name, m_options.busy);

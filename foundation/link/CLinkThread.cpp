@@ -11,10 +11,7 @@ constexpr std::int32_t kFailedPortPauseMs = 50;
 
 }  // namespace
 
-CLinkThread::CLinkThread(const LinkOptions& options, ThreadFlavor flavor)
-    : CThread(flavor), m_engine(options, *this)
-{
-}
+CLinkThread::CLinkThread(const LinkOptions& options, ThreadFlavor flavor) : CThread(flavor), m_engine(options, *this) {}
 
 std::uint32_t CLinkThread::Run()
 {
@@ -30,8 +27,7 @@ std::uint32_t CLinkThread::Run()
         const std::int32_t timeout = m_engine.TimeToNextCheck();
         platform::WaitResult result;
         if (portFailed) {
-            const std::int32_t pause =
-                timeout < 0 ? kFailedPortPauseMs : std::min(timeout, kFailedPortPauseMs);
+            const std::int32_t pause = timeout < 0 ? kFailedPortPauseMs : std::min(timeout, kFailedPortPauseMs);
             result = platform::WaitForAny({queued, terminate}, pause);
             portFailed = false;
         } else {

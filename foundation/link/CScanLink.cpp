@@ -23,10 +23,7 @@ CScanLink::~CScanLink()
     Close();
 }
 
-LinkMode CScanLink::CurrentLinkMode() const
-{
-    return m_mode != nullptr ? m_mode->CurrentLinkMode() : m_ownMode.load();
-}
+LinkMode CScanLink::CurrentLinkMode() const { return m_mode != nullptr ? m_mode->CurrentLinkMode() : m_ownMode.load(); }
 
 bool CScanLink::Send(std::string_view text)
 {

@@ -13,9 +13,9 @@
 #include <string_view>
 
 struct ScanLinkSetup {
-    LinkOptions link;                     // for both links
+    LinkOptions link;  // for both links
     ThreadFlavor flavor = ThreadFlavor::Main;
-    const ILinkMode* mode = nullptr;      // null: the pair's own mode (SetLinkMode)
+    const ILinkMode* mode = nullptr;  // null: the pair's own mode (SetLinkMode)
     // The UDP link's handler host, when it differs from the serial link's (so that handlers can
     // tell the links apart); null: link.handlerHost for both.
     ILinkHandlerHost* udpHandlerHost = nullptr;

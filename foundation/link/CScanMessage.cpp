@@ -14,11 +14,7 @@ bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
-CScanMessage::CScanMessage(std::size_t textCapacity)
-    : m_capacity(std::min(textCapacity, TextCapacity))
-{
-    Reset();
-}
+CScanMessage::CScanMessage(std::size_t textCapacity) : m_capacity(std::min(textCapacity, TextCapacity)) { Reset(); }
 
 void CScanMessage::Reset()
 {
@@ -244,8 +240,7 @@ std::string_view CScanMessage::Field(std::size_t k) const
 
 const char* CScanMessage::FieldText(std::size_t k) const
 {
-    if (k >= MaxFields || m_kinds[k] == '\0' ||
-        static_cast<std::size_t>(m_starts[k] + m_lengths[k]) >= m_capacity) {
+    if (k >= MaxFields || m_kinds[k] == '\0' || static_cast<std::size_t>(m_starts[k] + m_lengths[k]) >= m_capacity) {
         return "";
     }
     return m_text.data() + m_starts[k];

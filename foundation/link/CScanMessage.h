@@ -57,7 +57,10 @@ public:
     std::int32_t FieldNumber(std::size_t k) const;
 
 private:
-    enum class Phase : std::uint8_t { BetweenFrames, InFrame };
+    enum class Phase : std::uint8_t {
+        BetweenFrames,
+        InFrame
+    };
 
     void ClearFrame();
     void StoreRaw(std::uint8_t byte);
@@ -77,9 +80,9 @@ private:
     std::int32_t m_countState = -1;  // -1 outside a count, else the digits read so far
     std::uint32_t m_field = 0;       // MaxFields once a frame has too many fields
     std::uint32_t m_rawRemaining = 0;
-    bool m_rawStored = true;         // false while raw bytes that do not fit are skipped
+    bool m_rawStored = true;  // false while raw bytes that do not fit are skipped
     std::uint32_t m_newField = 1;
-    std::uint32_t m_pos = 0;         // everything written since the last clear lies below it
+    std::uint32_t m_pos = 0;  // everything written since the last clear lies below it
     std::array<char, 8> m_countDigits{};
     std::array<char, TextCapacity> m_text{};
 };

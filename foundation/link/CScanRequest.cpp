@@ -9,10 +9,7 @@
 
 using platform::TickDiff;
 
-void CScanRequest::Clear()
-{
-    *this = CScanRequest();
-}
+void CScanRequest::Clear() { *this = CScanRequest(); }
 
 bool CScanRequest::Build(std::string_view text)
 {
@@ -34,8 +31,7 @@ bool CScanRequest::Build(std::string_view text)
     return true;
 }
 
-bool CScanRequest::Transmit(const ScanCommandTable& table, ILinkTransport& transport, std::uint32_t now,
-                            bool indicator)
+bool CScanRequest::Transmit(const ScanCommandTable& table, ILinkTransport& transport, std::uint32_t now, bool indicator)
 {
     m_row = m_nameTooLong ? nullptr : FindRow(table, Name());
     if (m_row == nullptr) {

@@ -18,7 +18,7 @@ class IBusyIndicator;
 class ILinkTransport;
 
 enum class RequestState : std::uint32_t {
-    Free = 0,      // nothing in flight
+    Free = 0,  // nothing in flight
     Queued = 1,
     Awaiting = 2,  // transmitted, waiting for its answer
 };
@@ -45,8 +45,7 @@ public:
     // written). A row that is never answered ends at once (Free); otherwise the request awaits
     // its answer, with the busy indicator armed when `indicator` is true and the warning delay
     // is shorter than the time-out.
-    bool Transmit(const ScanCommandTable& table, ILinkTransport& transport, std::uint32_t now,
-                  bool indicator);
+    bool Transmit(const ScanCommandTable& table, ILinkTransport& transport, std::uint32_t now, bool indicator);
 
     // Called on every pass of the link loop while Awaiting. True when the request has just
     // timed out (it is then Free, the indicator off); shows the indicator when the warning delay

@@ -11,10 +11,7 @@ constexpr std::size_t kReadBatch = 256;
 
 CSerialLink::CSerialLink(const LinkOptions& options, ThreadFlavor flavor) : CLinkThread(options, flavor) {}
 
-CSerialLink::~CSerialLink()
-{
-    Close();
-}
+CSerialLink::~CSerialLink() { Close(); }
 
 bool CSerialLink::Open(std::uint32_t portNumber)
 {

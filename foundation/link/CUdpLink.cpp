@@ -11,10 +11,7 @@ constexpr int kLinkPriority = 2;
 
 CUdpLink::CUdpLink(const LinkOptions& options, ThreadFlavor flavor) : CLinkThread(options, flavor), m_flavor(flavor) {}
 
-CUdpLink::~CUdpLink()
-{
-    Close();
-}
+CUdpLink::~CUdpLink() { Close(); }
 
 bool CUdpLink::Open(std::string_view address, std::uint16_t port)
 {

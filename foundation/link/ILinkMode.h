@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
-enum class LinkMode : std::uint8_t { Serial = 0, Udp = 1 };
+enum class LinkMode : std::uint8_t {
+    Serial = 0,
+    Udp = 1
+};
 
 class ILinkMode {
 public:

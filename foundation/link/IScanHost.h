@@ -28,7 +28,10 @@ public:
     virtual bool HasMask() const = 0;
 };
 
-enum class ScreenImagePart : std::uint8_t { Image, Mask };
+enum class ScreenImagePart : std::uint8_t {
+    Image,
+    Mask
+};
 
 // The raster operations of a screen drawing, with the platform's values.
 enum class ScreenRop : std::uint32_t {

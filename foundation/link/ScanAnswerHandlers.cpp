@@ -89,10 +89,7 @@ HandlerResult ListingAnswer(const ScanCall& call, const Listing<Entry>& listing,
 }
 
 // An entry of "tmctext" and "tmstext": result, number, name.
-CTestText TestName(const ScanCall& call)
-{
-    return CTestText{Number(call, 2), Text(call, 3)};
-}
+CTestText TestName(const ScanCall& call) { return CTestText{Number(call, 2), Text(call, 3)}; }
 
 template <class Store>
 HandlerResult Stored(const ScanCall& call, Store store)
@@ -155,7 +152,9 @@ HandlerResult OnFSensor5Answer(const ScanCall& call)
 
 HandlerResult OnLifeCntAnswer(const ScanCall& call)
 {
-    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.lifeCounters.Set(CLifeCounters{Fields<2>(c, {2, 3})}); });
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.lifeCounters.Set(CLifeCounters{Fields<2>(c, {2, 3})});
+    });
 }
 
 HandlerResult OnPwrDwnAnswer(const ScanCall& call)
@@ -175,7 +174,9 @@ HandlerResult OnRDpmAnswer(const ScanCall& call)
 
 HandlerResult OnRInkAnswer(const ScanCall& call)
 {
-    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.inkCounters.Append(CInkCounters{Fields<2>(c, {2, 3})}); });
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.inkCounters.Append(CInkCounters{Fields<2>(c, {2, 3})});
+    });
 }
 
 HandlerResult OnRMotVerAnswer(const ScanCall& call)
@@ -230,7 +231,9 @@ HandlerResult OnRSTypAnswer(const ScanCall& call)
 
 HandlerResult OnRSxLenAnswer(const ScanCall& call)
 {
-    return Stored(call, [](AnswerValues& v, const ScanCall& c) { v.lengthLimits.Set(CLengthLimits{Fields<2>(c, {2, 3})}); });
+    return Stored(call, [](AnswerValues& v, const ScanCall& c) {
+        v.lengthLimits.Set(CLengthLimits{Fields<2>(c, {2, 3})});
+    });
 }
 
 HandlerResult OnRTmcAnswer(const ScanCall& call)
@@ -296,15 +299,9 @@ HandlerResult OnHwcTextAnswer(const ScanCall& call)
     });
 }
 
-HandlerResult OnTmcTextAnswer(const ScanCall& call)
-{
-    return ListingAnswer(call, kComponentTests, TestName);
-}
+HandlerResult OnTmcTextAnswer(const ScanCall& call) { return ListingAnswer(call, kComponentTests, TestName); }
 
-HandlerResult OnTmsTextAnswer(const ScanCall& call)
-{
-    return ListingAnswer(call, kScanTests, TestName);
-}
+HandlerResult OnTmsTextAnswer(const ScanCall& call) { return ListingAnswer(call, kScanTests, TestName); }
 
 HandlerResult OnRDiagAnswer(const ScanCall& call)
 {
@@ -333,20 +330,11 @@ HandlerResult OnRDiagAnswer(const ScanCall& call)
     });
 }
 
-void OnHwcTextError(const ScanFailure& failure)
-{
-    CloseOnError(failure, kHardware);
-}
+void OnHwcTextError(const ScanFailure& failure) { CloseOnError(failure, kHardware); }
 
-void OnTmcTextError(const ScanFailure& failure)
-{
-    CloseOnError(failure, kComponentTests);
-}
+void OnTmcTextError(const ScanFailure& failure) { CloseOnError(failure, kComponentTests); }
 
-void OnTmsTextError(const ScanFailure& failure)
-{
-    CloseOnError(failure, kScanTests);
-}
+void OnTmsTextError(const ScanFailure& failure) { CloseOnError(failure, kScanTests); }
 
 void OnPwrDwnError(const ScanFailure& failure)
 {

@@ -5,10 +5,7 @@
 
 namespace {
 
-char FoldLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int Compare(std::string_view a, std::string_view b, NameMatch match)
 {
@@ -35,8 +32,7 @@ const ScanCommand* Search(const ScanCommandTable& table, std::string_view wanted
     }
     CBinarySearch search;
     search.Init(static_cast<std::int32_t>(table.rows.size()));
-    while (search.Next(Compare(wanted, key(table.rows[static_cast<std::size_t>(search.Probe())]), table.match)) != 0) {
-    }
+    while (search.Next(Compare(wanted, key(table.rows[static_cast<std::size_t>(search.Probe())]), table.match)) != 0) {}
     return search.Found() ? &table.rows[static_cast<std::size_t>(search.Probe())] : nullptr;
 }
 
@@ -52,10 +48,7 @@ void DefaultScanErrorCallback(const ScanFailure& failure)
     }
 }
 
-const ScanCommand* FindRow(const ScanCommandTable& table, std::string_view name)
-{
-    return Search(table, name, NameOf);
-}
+const ScanCommand* FindRow(const ScanCommandTable& table, std::string_view name) { return Search(table, name, NameOf); }
 
 const ScanCommand* FindRowByAnswer(const ScanCommandTable& table, std::string_view answerName)
 {
@@ -73,10 +66,7 @@ bool IsTableOrdered(const ScanCommandTable& table)
     return true;
 }
 
-const ScanCommand* FindScanCommand(std::string_view name)
-{
-    return FindRow(MainScanCommandTable(), name);
-}
+const ScanCommand* FindScanCommand(std::string_view name) { return FindRow(MainScanCommandTable(), name); }
 
 const ScanCommand* FindScanCommandByAnswer(std::string_view answerName)
 {

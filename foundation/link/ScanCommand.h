@@ -37,9 +37,9 @@ enum class ScanErrorKind : std::int32_t {
 // What an error callback gets.
 struct ScanFailure {
     ScanErrorKind kind;
-    const CScanMessage* message;  // the parsed answer for AnswerMismatch, else null
-    std::string_view requestText; // the printable text of the request in flight ("" if none)
-    ILinkEventLog* log;           // where event 70 goes; null when the link logs nothing
+    const CScanMessage* message;   // the parsed answer for AnswerMismatch, else null
+    std::string_view requestText;  // the printable text of the request in flight ("" if none)
+    ILinkEventLog* log;            // where event 70 goes; null when the link logs nothing
     ILinkHandlerHost* host;
 };
 
@@ -51,15 +51,15 @@ using ScanErrorCallback = void (*)(const ScanFailure& failure);
 inline constexpr std::uint32_t kScanNeverAnswered = 0x1;
 
 struct ScanCommand {
-    const char* name;               // upper case
-    const char* requestSignature;   // kinds of the request's fields after the name
+    const char* name;              // upper case
+    const char* requestSignature;  // kinds of the request's fields after the name
     ScanRequestHandler requestHandler;
-    const char* answerName;         // the name in lower case
-    const char* answerSignature;    // kinds of the answer's fields, the result first
+    const char* answerName;       // the name in lower case
+    const char* answerSignature;  // kinds of the answer's fields, the result first
     ScanAnswerHandler answerHandler;
     ScanErrorCallback errorCallback;  // null: nothing happens on a time-out or a mismatch
-    std::uint32_t warningDelay;     // ms before the busy indicator
-    std::uint32_t timeout;          // ms for the answer
+    std::uint32_t warningDelay;       // ms before the busy indicator
+    std::uint32_t timeout;            // ms for the answer
     std::uint32_t flags;
 };
 
@@ -67,7 +67,10 @@ struct ScanCommand {
 // time-out, nothing on a mismatching answer.
 void DefaultScanErrorCallback(const ScanFailure& failure);
 
-enum class NameMatch : std::uint8_t { Exact, IgnoreCase };
+enum class NameMatch : std::uint8_t {
+    Exact,
+    IgnoreCase
+};
 
 struct ScanCommandTable {
     std::span<const ScanCommand> rows;

@@ -132,7 +132,4 @@ constexpr ScanCommandTable kTable{kRows, NameMatch::Exact};
 
 }  // namespace
 
-const ScanCommandTable& MainScanCommandTable()
-{
-    return kTable;
-}
+const ScanCommandTable& MainScanCommandTable() { return kTable; }

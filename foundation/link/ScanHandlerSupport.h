@@ -36,7 +36,10 @@ inline bool IsReady(IScanHost& host) { return host.Values().linkState.Read() >= 
 inline std::int32_t Number(const ScanCall& call, std::size_t field) { return call.message.FieldNumber(field); }
 
 // A counted text of the scanner, in the system's ANSI code page.
-inline WString Text(const ScanCall& call, std::size_t field) { return platform::Cp1252ToWide(call.message.Field(field)); }
+inline WString Text(const ScanCall& call, std::size_t field)
+{
+    return platform::Cp1252ToWide(call.message.Field(field));
+}
 
 // Whether the answer's result field is the text "0".
 inline bool ResultIsZeroText(const ScanCall& call) { return call.message.Field(1) == "0"; }

@@ -80,7 +80,6 @@ std::size_t DigitCount(std::size_t n)
 
 bool InRange(std::int32_t value, std::int32_t low, std::int32_t high) { return value >= low && value <= high; }
 
-
 }  // namespace
 
 HandlerResult OnCanScanRequest(const ScanCall& call)
@@ -175,18 +174,20 @@ HandlerResult OnPTextRequest(const ScanCall& call)
     return WhenReady(call, [](IScanHost& host, const ScanCall& c) {
         host.SignalActivity();
         switch (Number(c, 1)) {
-        case 0: host.Values().endorserText1.Set(Text(c, 2)); break;
-        case 1: host.Values().endorserText2.Set(Text(c, 2)); break;
-        default: return Refuse(AnswerCode::BadFields);
+        case 0:
+            host.Values().endorserText1.Set(Text(c, 2));
+            break;
+        case 1:
+            host.Values().endorserText2.Set(Text(c, 2));
+            break;
+        default:
+            return Refuse(AnswerCode::BadFields);
         }
         return HandlerResult::Success();
     });
 }
 
-HandlerResult OnPwrDwnRequest(const ScanCall& call)
-{
-    return Post(call, CmdId::PowerDownRequest);
-}
+HandlerResult OnPwrDwnRequest(const ScanCall& call) { return Post(call, CmdId::PowerDownRequest); }
 
 HandlerResult OnRDateRequest(const ScanCall& call)
 {
@@ -203,16 +204,14 @@ HandlerResult OnRDateRequest(const ScanCall& call)
 
 HandlerResult OnRDspStaRequest(const ScanCall& call)
 {
-    return WithHost(call, [](IScanHost& host, const ScanCall& c) {
-        return AnswerNumber(c, host.Values().linkState.Read());
-    });
+    return WithHost(call,
+                    [](IScanHost& host, const ScanCall& c) { return AnswerNumber(c, host.Values().linkState.Read()); });
 }
 
 HandlerResult OnRProfRequest(const ScanCall& call)
 {
-    return WithHost(call, [](IScanHost& host, const ScanCall& c) {
-        return AnswerNumber(c, host.Values().currentProfile.Read());
-    });
+    return WithHost(
+        call, [](IScanHost& host, const ScanCall& c) { return AnswerNumber(c, host.Values().currentProfile.Read()); });
 }
 
 HandlerResult OnRVersionRequest(const ScanCall& call)
@@ -320,10 +319,7 @@ HandlerResult OnWDateRequest(const ScanCall& call)
     });
 }
 
-HandlerResult OnWDFeed0Request(const ScanCall& call)
-{
-    return Post(call, CmdId::DoubleFeedOverrideEnd);
-}
+HandlerResult OnWDFeed0Request(const ScanCall& call) { return Post(call, CmdId::DoubleFeedOverrideEnd); }
 
 HandlerResult OnWProfRequest(const ScanCall& call)
 {
@@ -337,10 +333,7 @@ HandlerResult OnWProfRequest(const ScanCall& call)
     });
 }
 
-HandlerResult OnWStap0Request(const ScanCall& call)
-{
-    return Post(call, CmdId::PaperClipOverrideEnd);
-}
+HandlerResult OnWStap0Request(const ScanCall& call) { return Post(call, CmdId::PaperClipOverrideEnd); }
 
 HandlerResult OnZBmpCacheRequest(const ScanCall& call)
 {
@@ -382,10 +375,7 @@ HandlerResult OnZQuitRequest(const ScanCall& call)
     });
 }
 
-HandlerResult OnZServiceRequest(const ScanCall& call)
-{
-    return Post(call, CmdId::ServiceLogOn);
-}
+HandlerResult OnZServiceRequest(const ScanCall& call) { return Post(call, CmdId::ServiceLogOn); }
 
 HandlerResult OnZTestRequest(const ScanCall& call)
 {

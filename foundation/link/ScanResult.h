@@ -28,10 +28,7 @@ public:
     // Answered with the result 0 (request handlers); nothing further (answer handlers).
     static constexpr HandlerResult Success() { return HandlerResult(0); }
     // Answered with the code (request handlers only).
-    static constexpr HandlerResult Refuse(AnswerCode code)
-    {
-        return HandlerResult(-static_cast<std::int32_t>(code));
-    }
+    static constexpr HandlerResult Refuse(AnswerCode code) { return HandlerResult(-static_cast<std::int32_t>(code)); }
     // The handler wrote `length` bytes into its buffer: the whole answer text of a request
     // handler, or the zero-terminated follow-up request of an answer handler.
     static constexpr HandlerResult Text(std::size_t length)

@@ -330,15 +330,9 @@ HandlerResult OnImgGetAnswer(const ScanCall& call)
     });
 }
 
-void OnImgAvailError(const ScanFailure& failure)
-{
-    OnImageRequestError(failure);
-}
+void OnImgAvailError(const ScanFailure& failure) { OnImageRequestError(failure); }
 
-void OnImgGetError(const ScanFailure& failure)
-{
-    OnImageRequestError(failure);
-}
+void OnImgGetError(const ScanFailure& failure) { OnImageRequestError(failure); }
 
 HandlerResult OnZDisplayImageRequest(const ScanCall& call)
 {

@@ -61,10 +61,12 @@ bool CEventLog::Start(HWND mainWindow, WStringView loggingFolder)
     return CThread::Start(false);
 }
 
-void CEventLog::Add(std::uint16_t kind, std::uint16_t event, std::uint32_t value1, std::uint32_t value2, WStringView text)
+void CEventLog::Add(std::uint16_t kind, std::uint16_t event, std::uint32_t value1, std::uint32_t value2,
+                    WStringView text)
 {
     std::size_t waiting = 0;
-    if (m_ring.LooksFull() || !m_ring.Push(NowSeconds(), (std::uint32_t(kind) << 16) | event, value1, value2, text, waiting)) {
+    if (m_ring.LooksFull() ||
+        !m_ring.Push(NowSeconds(), (std::uint32_t(kind) << 16) | event, value1, value2, text, waiting)) {
         m_lost.fetch_add(1, std::memory_order_relaxed);
         return;
     }
@@ -95,7 +97,8 @@ void CEventLog::AddKeyEvent(WStringView text, std::uint32_t identifier)
 
 void CEventLog::AddScannerError(WStringView text, std::int32_t code, std::int32_t subCode, std::uint32_t value2)
 {
-    Add(LogKind::TwoValuesText, LogEvent::ScannerError, std::uint32_t(code) * 100u + std::uint32_t(subCode), value2, text);
+    Add(LogKind::TwoValuesText, LogEvent::ScannerError, std::uint32_t(code) * 100u + std::uint32_t(subCode), value2,
+        text);
 }
 
 bool CEventLog::Flush(bool wait)
@@ -153,8 +156,8 @@ std::string CEventLog::FormatLine(const CLogEntry& e)
                                     second, event, e.value1);
         break;
     case LogKind::Text:
-        line = platform::FormatAnsi("%02d.%02d.%04d %02d:%02d:%02d %02hu %S\r\n", day, month, year, hour, minute, second,
-                                    event, e.Text());
+        line = platform::FormatAnsi("%02d.%02d.%04d %02d:%02d:%02d %02hu %S\r\n", day, month, year, hour, minute,
+                                    second, event, e.Text());
         break;
     case LogKind::ValueText:
         line = platform::FormatAnsi("%02d.%02d.%04d %02d:%02d:%02d %02hu % 8u %S\r\n", day, month, year, hour, minute,
@@ -241,8 +244,8 @@ void CEventLog::MoveIfFull()
     if (!info.Ok() || info.value.size <= MaxLogSize)
         return;
     const platform::LocalTime today = platform::GetLocalTime();
-    const auto dated = platform::Format(u"%sLog.%04d%02d%02d.txt", LoggingFolder(), int(today.year), int(today.month),
-                                        int(today.day));
+    const auto dated =
+        platform::Format(u"%sLog.%04d%02d%02d.txt", LoggingFolder(), int(today.year), int(today.month), int(today.day));
     // The move never replaces an earlier log of the same day; "Log.txt" then goes on growing
     // and the move is tried again after the next write.
     if (dated)

@@ -48,12 +48,13 @@ public:
 
     // The adders stamp the event with the local time and never block on the disk. Texts are cut
     // to 200 characters. A full ring loses the event.
-    void AddText(std::uint16_t event, WStringView text);                    // kind 4
-    void AddValue(std::uint16_t event, std::uint32_t value);                // kind 1
+    void AddText(std::uint16_t event, WStringView text);                                       // kind 4
+    void AddValue(std::uint16_t event, std::uint32_t value);                                   // kind 1
     void AddTextValue(std::uint16_t event, WStringView text, std::int32_t a, std::int32_t b);  // kind 5, a x 1000 + b
-    void AddButtonEvent(WStringView text, std::uint32_t identifier);        // kind 5, event 30
-    void AddKeyEvent(WStringView text, std::uint32_t identifier);           // kind 5, event 31
-    void AddScannerError(WStringView text, std::int32_t code, std::int32_t subCode, std::uint32_t value2);  // kind 7, event 60
+    void AddButtonEvent(WStringView text, std::uint32_t identifier);                           // kind 5, event 30
+    void AddKeyEvent(WStringView text, std::uint32_t identifier);                              // kind 5, event 31
+    void AddScannerError(WStringView text, std::int32_t code, std::int32_t subCode,
+                         std::uint32_t value2);  // kind 7, event 60
 
     // Asks the writer to write now. With `wait`, checks every 100 ms, at most 10 times, whether
     // the writer has written everything that was queued before this call; true when it has

@@ -11,10 +11,10 @@
 #include <algorithm>
 
 // This build's own class identifiers of the two kinds of device notification.
-const DeviceClassId CStorageMonitor::BlockDriverClass = {0x6F1D4A20, 0x3B7C, 0x4E15,
-                                                         {0x9A, 0x42, 0x57, 0x0C, 0xE1, 0x8B, 0x36, 0xD4}};
-const DeviceClassId CStorageMonitor::StoreMountClass = {0x2C85E7B1, 0x9D40, 0x4F6A,
-                                                        {0xB3, 0x1E, 0x68, 0x5A, 0x0F, 0xC7, 0x92, 0x4B}};
+const DeviceClassId CStorageMonitor::BlockDriverClass = {
+    0x6F1D4A20, 0x3B7C, 0x4E15, {0x9A, 0x42, 0x57, 0x0C, 0xE1, 0x8B, 0x36, 0xD4}};
+const DeviceClassId CStorageMonitor::StoreMountClass = {
+    0x2C85E7B1, 0x9D40, 0x4F6A, {0xB3, 0x1E, 0x68, 0x5A, 0x0F, 0xC7, 0x92, 0x4B}};
 
 namespace {
 
@@ -105,7 +105,8 @@ void CStorageMonitor::Rescan(bool firstBatch)
 {
     const std::vector<WString> folders = CStickFolderWatch::ListStickFolders();
     const auto present = [&folders](const WString& name) {
-        return std::any_of(folders.begin(), folders.end(), [&](const WString& f) { return platform::EqualsNoCase(f, name); });
+        return std::any_of(folders.begin(), folders.end(),
+                           [&](const WString& f) { return platform::EqualsNoCase(f, name); });
     };
 
     // Removals first, so that a device number that became free can be given again.
@@ -122,10 +123,12 @@ void CStorageMonitor::Rescan(bool firstBatch)
             return;
     }
     for (const WString& folder : folders) {
-        if (std::any_of(m_devices.begin(), m_devices.end(), [&](const Device& d) { return platform::EqualsNoCase(d.folder, folder); }))
+        if (std::any_of(m_devices.begin(), m_devices.end(),
+                        [&](const Device& d) { return platform::EqualsNoCase(d.folder, folder); }))
             continue;
         int number = 2;
-        while (std::any_of(m_devices.begin(), m_devices.end(), [number](const Device& d) { return d.number == number; }))
+        while (
+            std::any_of(m_devices.begin(), m_devices.end(), [number](const Device& d) { return d.number == number; }))
             ++number;
         m_devices.push_back({folder, number});
         const WString name = DeviceName(m_devices.back());

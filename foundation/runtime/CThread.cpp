@@ -75,10 +75,7 @@ bool CThread::Start(bool suspended)
     return true;
 }
 
-bool CThread::Suspend()
-{
-    return false;
-}
+bool CThread::Suspend() { return false; }
 
 bool CThread::Resume()
 {
@@ -90,10 +87,7 @@ bool CThread::Resume()
     return true;
 }
 
-std::uint32_t CThread::Run()
-{
-    return 0;
-}
+std::uint32_t CThread::Run() { return 0; }
 
 bool CThread::SetPriority(int priority)
 {
@@ -155,7 +149,8 @@ int CThread::Sleep(std::uint32_t milliseconds)
     if (IsStopRequested()) {
         return -1;
     }
-    const std::int32_t timeout = milliseconds > 0x7FFFFFFFu ? platform::kInfinite : static_cast<std::int32_t>(milliseconds);
+    const std::int32_t timeout =
+        milliseconds > 0x7FFFFFFFu ? platform::kInfinite : static_cast<std::int32_t>(milliseconds);
     switch (m_terminate.Wait(timeout)) {
     case platform::WaitStatus::Signalled:
         return -1;

@@ -32,7 +32,10 @@ enum class ThreadState : std::uint32_t {
 // The Updater's build differs in three points: Start also refuses while the previous run still
 // holds its handle (the run releases it when Run returns), RequestStop sets the flag and signals
 // the event on every call, and Stop checks the state every 100 ms instead of every 10 ms.
-enum class ThreadFlavor : std::uint8_t { Main, Updater };
+enum class ThreadFlavor : std::uint8_t {
+    Main,
+    Updater
+};
 
 class CThread {
 public:

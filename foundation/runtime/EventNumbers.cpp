@@ -34,7 +34,6 @@ const LogEventInfo* FindLogEvent(std::uint16_t event)
     constexpr int count = static_cast<int>(std::size(Table));
     CBinarySearch search;
     search.Init(count);
-    while (search.Next(int(event) - int(Table[search.Probe()].event))) {
-    }
+    while (search.Next(int(event) - int(Table[search.Probe()].event))) {}
     return search.Found() ? &Table[search.Probe()] : nullptr;
 }

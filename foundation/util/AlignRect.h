@@ -16,7 +16,8 @@ inline constexpr std::uint32_t AlignLeft = 0x100000;
 inline constexpr std::uint32_t AlignTop = 0x200000;
 
 template <class Rect>
-concept AlignableRect = requires(Rect r) {
+concept AlignableRect = requires(Rect r)
+{
     r.left;
     r.top;
     r.right;

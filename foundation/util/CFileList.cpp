@@ -60,7 +60,8 @@ std::size_t CFileList::CopyAll(WStringView targetFolder) const
             ++copied;
             continue;
         }
-        if (CreateFolderTree(to) && platform::CopyFile(from, to, platform::CopyMode::Replace) == platform::ERROR_SUCCESS)
+        if (CreateFolderTree(to) &&
+            platform::CopyFile(from, to, platform::CopyMode::Replace) == platform::ERROR_SUCCESS)
             ++copied;
     }
     return copied;

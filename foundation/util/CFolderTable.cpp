@@ -98,19 +98,31 @@ WString CFolderTable::FolderText(int folder) const
         return StickFolders[m_stickIndex];
     };
     switch (folder) {
-    case Folder::Parent: return m_parent;
+    case Folder::Parent:
+        return m_parent;
     case Folder::Program:
-    case Folder::ProgramFiles: return m_program;
-    case Folder::Users: return m_program + u"Users\\";
-    case Folder::Images: return m_program + u"Images\\";
-    case Folder::Data: return m_program + u"Data\\";
-    case Folder::Temp: return u"\\Temp\\";
-    case Folder::TempSettings: return u"\\Temp\\Settings\\";
-    case Folder::Theme: return m_program + u"Themes\\" + m_theme + u"\\";
-    case Folder::Logging: return m_program + u"Logging\\";
-    case Folder::Language: return language();
-    case Folder::LanguageTheme: return language() + m_theme + u"\\";
-    case Folder::StickInUse: return stick();
+    case Folder::ProgramFiles:
+        return m_program;
+    case Folder::Users:
+        return m_program + u"Users\\";
+    case Folder::Images:
+        return m_program + u"Images\\";
+    case Folder::Data:
+        return m_program + u"Data\\";
+    case Folder::Temp:
+        return u"\\Temp\\";
+    case Folder::TempSettings:
+        return u"\\Temp\\Settings\\";
+    case Folder::Theme:
+        return m_program + u"Themes\\" + m_theme + u"\\";
+    case Folder::Logging:
+        return m_program + u"Logging\\";
+    case Folder::Language:
+        return language();
+    case Folder::LanguageTheme:
+        return language() + m_theme + u"\\";
+    case Folder::StickInUse:
+        return stick();
     case Folder::StickUser: {
         WString s = stick();
         return s.empty() ? s : s + u"User\\";

@@ -13,19 +13,19 @@
 
 // Folder numbers of BuildFolderPath.
 namespace Folder {
-inline constexpr int Parent = 1;         // parent of the program folder ("\NandFlash\")
-inline constexpr int Program = 2;        // program folder
-inline constexpr int Users = 3;          // program folder + "Users\"
-inline constexpr int Images = 4;         // program folder + "Images\"
-inline constexpr int Data = 5;           // program folder + "Data\"
-inline constexpr int Temp = 6;           // "\Temp\"
-inline constexpr int TempSettings = 7;   // "\Temp\Settings\"
-inline constexpr int Theme = 8;          // program folder + "Themes\" + theme + "\"
-inline constexpr int ProgramFiles = 9;   // program folder (the same text as 2)
-inline constexpr int Logging = 10;       // program folder + "Logging\"
-inline constexpr int Language = 11;      // program folder + "Languages\" + "%02X" + "\"
-inline constexpr int LanguageTheme = 12; // language folder + theme + "\"
-inline constexpr int Stick1 = 13;        // "\Festplatte\" ... 18 "\Festplatte6\"
+inline constexpr int Parent = 1;          // parent of the program folder ("\NandFlash\")
+inline constexpr int Program = 2;         // program folder
+inline constexpr int Users = 3;           // program folder + "Users\"
+inline constexpr int Images = 4;          // program folder + "Images\"
+inline constexpr int Data = 5;            // program folder + "Data\"
+inline constexpr int Temp = 6;            // "\Temp\"
+inline constexpr int TempSettings = 7;    // "\Temp\Settings\"
+inline constexpr int Theme = 8;           // program folder + "Themes\" + theme + "\"
+inline constexpr int ProgramFiles = 9;    // program folder (the same text as 2)
+inline constexpr int Logging = 10;        // program folder + "Logging\"
+inline constexpr int Language = 11;       // program folder + "Languages\" + "%02X" + "\"
+inline constexpr int LanguageTheme = 12;  // language folder + theme + "\"
+inline constexpr int Stick1 = 13;         // "\Festplatte\" ... 18 "\Festplatte6\"
 inline constexpr int Stick6 = 18;
 inline constexpr int StickInUse = 19;    // folder 13 + stick index; empty without a stick
 inline constexpr int StickUser = 20;     // folder 19 + "User\"

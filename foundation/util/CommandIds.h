@@ -8,16 +8,16 @@
 
 namespace CmdId {
 // Answer values and queues, and the handlers' own posts.
-inline constexpr UINT Counters = 503;                // counters and both endorser texts
-inline constexpr UINT ProfileCommitted = 504;        // sent by a profile commit that changed it; lParam: its number
+inline constexpr UINT Counters = 503;          // counters and both endorser texts
+inline constexpr UINT ProfileCommitted = 504;  // sent by a profile commit that changed it; lParam: its number
 inline constexpr UINT IdentifierCheck = 510;
-inline constexpr UINT DoubleFeedOverrideEnd = 511;   // posted for "WDFEED0"
+inline constexpr UINT DoubleFeedOverrideEnd = 511;  // posted for "WDFEED0"
 inline constexpr UINT SettingsTransfer = 512;
 inline constexpr UINT FeederSensors = 513;
 inline constexpr UINT HardwareConfig = 515;
 inline constexpr UINT ImageTransfer = 517;
 inline constexpr UINT LifeCounters = 518;
-inline constexpr UINT PaperClipOverrideEnd = 520;    // posted for "WSTAP0"
+inline constexpr UINT PaperClipOverrideEnd = 520;  // posted for "WSTAP0"
 inline constexpr UINT PaperCalResult = 521;
 inline constexpr UINT ScannerError = 522;
 inline constexpr UINT PatchEvent = 523;
@@ -36,8 +36,8 @@ inline constexpr UINT ScannerInfo = 535;
 inline constexpr UINT LengthLimits = 536;
 inline constexpr UINT ComponentTestState = 537;
 inline constexpr UINT ScanTestState = 538;
-inline constexpr UINT SendAll = 539;                 // posted for "SENDALL"
-inline constexpr UINT SortStarted = 540;             // posted for a successful "sort" answer
+inline constexpr UINT SendAll = 539;      // posted for "SENDALL"
+inline constexpr UINT SortStarted = 540;  // posted for a successful "sort" answer
 inline constexpr UINT SortCounts = 541;
 inline constexpr UINT TablePosition = 542;
 inline constexpr UINT ComponentTestInfo = 543;
@@ -56,25 +56,25 @@ inline constexpr UINT PaperCalAnswer = 551;
 inline constexpr UINT PaperOffsetsWritten = 552;
 
 // The data model's and the system's own notifications.
-inline constexpr UINT ErrorLevelChanged = 560;       // the error list's highest level changed
-inline constexpr UINT ErrorListChanged = 561;        // items were added or removed
-inline constexpr UINT ScannerModelChanged = 562;     // the main screens are rebuilt
-inline constexpr UINT ImageGuard = 564;              // the image-transfer guard timer ran out
-inline constexpr UINT BusyIndicator = 565;           // lParam 1 on, 0 off
-inline constexpr UINT PowerDownRequest = 566;        // posted for the scanner's "PWRDWN"
-inline constexpr UINT TempScannerIdTimer = 567;      // the temporary identifier ran out
-inline constexpr UINT PowerDownTimer = 568;          // the power-down delay ran out
+inline constexpr UINT ErrorLevelChanged = 560;    // the error list's highest level changed
+inline constexpr UINT ErrorListChanged = 561;     // items were added or removed
+inline constexpr UINT ScannerModelChanged = 562;  // the main screens are rebuilt
+inline constexpr UINT ImageGuard = 564;           // the image-transfer guard timer ran out
+inline constexpr UINT BusyIndicator = 565;        // lParam 1 on, 0 off
+inline constexpr UINT PowerDownRequest = 566;     // posted for the scanner's "PWRDWN"
+inline constexpr UINT TempScannerIdTimer = 567;   // the temporary identifier ran out
+inline constexpr UINT PowerDownTimer = 568;       // the power-down delay ran out
 
 // Workers.
-inline constexpr UINT LogExportDone = 580;           // 1 when not every file was copied, else 0
-inline constexpr UINT SettingsImportDone = 581;      // lParam: mode, plus 1 on success
-inline constexpr UINT SettingsExportDone = 582;      // lParam: mode, plus 1 on success
-inline constexpr UINT LogExportProgress = 583;       // (files copied << 16) | file count
+inline constexpr UINT LogExportDone = 580;       // 1 when not every file was copied, else 0
+inline constexpr UINT SettingsImportDone = 581;  // lParam: mode, plus 1 on success
+inline constexpr UINT SettingsExportDone = 582;  // lParam: mode, plus 1 on success
+inline constexpr UINT LogExportProgress = 583;   // (files copied << 16) | file count
 
 // The storage monitor.
 inline constexpr UINT StickArrived = 591;
 inline constexpr UINT StickMounted = 592;
 inline constexpr UINT StickRemoved = 593;
 
-inline constexpr UINT ServiceLogOn = 598;            // posted for "Z_SERVICE"
+inline constexpr UINT ServiceLogOn = 598;  // posted for "Z_SERVICE"
 }  // namespace CmdId

@@ -4,10 +4,7 @@
 
 namespace {
 
-bool IsTrimSpace(WChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
-}
+bool IsTrimSpace(WChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
 
 WStringView TrimView(WStringView text)
 {
@@ -25,7 +22,8 @@ WStringView TrimView(WStringView text)
 std::size_t IntegerConversionLength(WStringView spec)
 {
     std::size_t i = 0;
-    while (i < spec.size() && (spec[i] == u'-' || spec[i] == u'+' || spec[i] == u' ' || spec[i] == u'0' || spec[i] == u'#'))
+    while (i < spec.size() &&
+           (spec[i] == u'-' || spec[i] == u'+' || spec[i] == u' ' || spec[i] == u'0' || spec[i] == u'#'))
         ++i;
     std::size_t digits = 0;
     while (i < spec.size() && spec[i] >= u'0' && spec[i] <= u'9' && digits < 2) {
@@ -34,7 +32,8 @@ std::size_t IntegerConversionLength(WStringView spec)
     }
     if (i < spec.size() && (spec[i] == u'h' || spec[i] == u'l'))
         ++i;
-    if (i < spec.size() && (spec[i] == u'd' || spec[i] == u'i' || spec[i] == u'u' || spec[i] == u'x' || spec[i] == u'X'))
+    if (i < spec.size() &&
+        (spec[i] == u'd' || spec[i] == u'i' || spec[i] == u'u' || spec[i] == u'x' || spec[i] == u'X'))
         return i + 1;
     return 0;
 }
@@ -117,8 +116,8 @@ WString FormatNumberText(std::int32_t number, WStringView format)
         char digits[112];
         const WChar conversion = format[i + length];
         const int written = (conversion == u'd' || conversion == u'i')
-            ? std::snprintf(digits, sizeof digits, spec, number)
-            : std::snprintf(digits, sizeof digits, spec, static_cast<unsigned>(number));
+                                ? std::snprintf(digits, sizeof digits, spec, number)
+                                : std::snprintf(digits, sizeof digits, spec, static_cast<unsigned>(number));
         for (int k = 0; k < written && k < static_cast<int>(sizeof digits) - 1; ++k)
             out += static_cast<WChar>(digits[k]);
         converted = true;
@@ -127,12 +126,6 @@ WString FormatNumberText(std::int32_t number, WStringView format)
     return out;
 }
 
-bool StartsWith(WStringView a, WStringView b)
-{
-    return a.size() >= b.size() && a.substr(0, b.size()) == b;
-}
+bool StartsWith(WStringView a, WStringView b) { return a.size() >= b.size() && a.substr(0, b.size()) == b; }
 
-bool EndsWith(WStringView a, WStringView b)
-{
-    return a.size() >= b.size() && a.substr(a.size() - b.size()) == b;
-}
+bool EndsWith(WStringView a, WStringView b) { return a.size() >= b.size() && a.substr(a.size() - b.size()) == b; }

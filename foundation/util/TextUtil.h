@@ -31,10 +31,7 @@ int CompareTextEnd(WStringView a, WStringView b);
 WString FormatNumberText(std::int32_t number, WStringView format);
 
 // a / b truncated, plus 1 when a remainder is left. `b` must not be 0.
-constexpr std::int32_t DivRoundUp(std::int32_t a, std::int32_t b)
-{
-    return a / b + (a % b != 0 ? 1 : 0);
-}
+constexpr std::int32_t DivRoundUp(std::int32_t a, std::int32_t b) { return a / b + (a % b != 0 ? 1 : 0); }
 
 // 1 when `a` begins (ends) with `b`, compared with regard to case.
 bool StartsWith(WStringView a, WStringView b);

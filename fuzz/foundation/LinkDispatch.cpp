@@ -76,10 +76,7 @@ HandlerResult Answer(const ScanCall& call)
     return HandlerResult::FromRaw(static_cast<std::int32_t>(n));
 }
 
-void Error(const ScanFailure& failure)
-{
-    DefaultScanErrorCallback(failure);
-}
+void Error(const ScanFailure& failure) { DefaultScanErrorCallback(failure); }
 
 std::vector<ScanCommand> MakeRows()
 {

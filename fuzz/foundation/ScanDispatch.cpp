@@ -87,12 +87,13 @@ public:
         if (path.size() % 3 == 0) {
             return nullptr;
         }
-        return std::make_unique<Image>(static_cast<int>(path.size() * 37 % 900), static_cast<int>(path.size() * 11 % 700),
-                                       path.size() % 2 == 0);
+        return std::make_unique<Image>(static_cast<int>(path.size() * 37 % 900),
+                                       static_cast<int>(path.size() * 11 % 700), path.size() % 2 == 0);
     }
     void DrawOnScreen(const IScreenImage& image, int left, int top, std::span<const ScreenBlit> blits) override
     {
-        if (blits.empty() || blits.size() > 2 || left != (640 - image.Width()) / 2 || top != (480 - image.Height()) / 2) {
+        if (blits.empty() || blits.size() > 2 || left != (640 - image.Width()) / 2 ||
+            top != (480 - image.Height()) / 2) {
             std::abort();
         }
     }

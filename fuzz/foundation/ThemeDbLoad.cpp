@@ -16,8 +16,9 @@ struct Size {
     std::int32_t cx, cy;
 };
 
-constexpr const char* kKeys[] = {"", "Global", "Global.Name", "Layout", "Layout.CfgDlg", "Layout.CfgDlg.Connect",
-                                 "Layout.X", "Layout.X.Color", "Layout.X.Rect", "Button"};
+constexpr const char* kKeys[] = {
+    "",         "Global",         "Global.Name",   "Layout", "Layout.CfgDlg", "Layout.CfgDlg.Connect",
+    "Layout.X", "Layout.X.Color", "Layout.X.Rect", "Button"};
 constexpr const char* kNames[] = {"", ".X", ".Rect", ".Color", ".Name", ".IP.Value.1", ".X.Rect", ".CfgDlg", ".Size"};
 
 }  // namespace

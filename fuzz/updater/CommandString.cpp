@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ParseCommandString(text, fileAccess) != fits || ParseCommandString(text, ipAddress) != fits ||
         ParseCommandString(text, settings) != fits || ParseCommandString(text, commandLine) != fits)
         std::abort();
-    if ((fileAccess.valid == 0) == fileAccess.errorText.empty() || (ipAddress.valid == 0) == ipAddress.errorText.empty() ||
-        (settings.valid == 0) == settings.errorText.empty())
+    if ((fileAccess.valid == 0) == fileAccess.errorText.empty() ||
+        (ipAddress.valid == 0) == ipAddress.errorText.empty() || (settings.valid == 0) == settings.errorText.empty())
         std::abort();
     return 0;
 }

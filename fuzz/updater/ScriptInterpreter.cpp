@@ -24,7 +24,10 @@ public:
             std::abort();  // every report the interpreter makes has a text
     }
     void PostProgress(WStringView, int, int) override {}
-    int AskQuestion(WStringView, WStringView, bool) override { return (++m_questions % 2) != 0 ? kAnswerYes : kAnswerNo; }
+    int AskQuestion(WStringView, WStringView, bool) override
+    {
+        return (++m_questions % 2) != 0 ? kAnswerYes : kAnswerNo;
+    }
     int WaitForObject(std::int32_t, const platform::WaitItem&) override { return 0; }
     // Asked once per line.
     bool IsStopRequested() const override { return ++m_lines > kLineCap; }

@@ -21,8 +21,16 @@ constexpr std::int32_t kPercentUnit = 0x50000;
 constexpr FieldRow Offset(const char* subKey, std::uint32_t labelId, const char16_t* labelKey, std::int32_t unit,
                           float stored, int subPage)
 {
-    return {.subKey = subKey, .labelId = labelId, .labelKey = labelKey, .kind = ValueKind::Unit, .unitKind = unit,
-            .storedUnit = stored, .click = FieldClick::Keypad, .minimum = -200, .maximum = 200, .reset = 0,
+    return {.subKey = subKey,
+            .labelId = labelId,
+            .labelKey = labelKey,
+            .kind = ValueKind::Unit,
+            .unitKind = unit,
+            .storedUnit = stored,
+            .click = FieldClick::Keypad,
+            .minimum = -200,
+            .maximum = 200,
+            .reset = 0,
             .subPage = subPage};
 }
 

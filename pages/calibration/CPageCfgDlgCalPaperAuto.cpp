@@ -10,8 +10,8 @@ namespace {
 
 constexpr char kNode[] = "Layout.CfgDlg.CalPaperAuto";
 constexpr std::uint32_t kScanCid = 4003;
-constexpr std::uint32_t kValueStyle = 6;   // "Button.TextBtn01"
-constexpr std::uint32_t kInfoStyle = 9;    // "Button.TextStatic"
+constexpr std::uint32_t kValueStyle = 6;  // "Button.TextBtn01"
+constexpr std::uint32_t kInfoStyle = 9;   // "Button.TextStatic"
 constexpr std::uint32_t kScanStyle = 1 | ButtonStyle::Visible;
 
 CThemeNode Node() { return CThemeNode(ThemeLayouts().Database(), kNode); }

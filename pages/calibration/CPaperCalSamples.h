@@ -13,7 +13,7 @@
 
 class CPaperCalSamples {
 public:
-    static constexpr int kValues = 5;      // FrontX, FrontY, BackX, BackY, CSpeed
+    static constexpr int kValues = 5;  // FrontX, FrontY, BackX, BackY, CSpeed
     static constexpr std::size_t kKept = 3;
     using Values = std::array<std::int32_t, kValues>;
 

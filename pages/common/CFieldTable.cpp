@@ -26,7 +26,8 @@ CFieldTable::CFieldTable(std::string_view node, std::span<const FieldRow> rows) 
         m_fields.push_back(std::move(field));
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].kind == ValueKind::OtherList && rows[i].entriesOf >= 0 && std::size_t(rows[i].entriesOf) < rows.size()) {
+        if (rows[i].kind == ValueKind::OtherList && rows[i].entriesOf >= 0 &&
+            std::size_t(rows[i].entriesOf) < rows.size()) {
             m_fields[i]->SetOtherField(m_fields[std::size_t(rows[i].entriesOf)].get());
         }
     }

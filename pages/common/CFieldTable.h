@@ -26,12 +26,12 @@ class CSystem;
 
 // What a tap on a field's value button does.
 enum class FieldClick {
-    None,      // nothing (a display, or the page handles the tap itself)
-    Toggle,    // 0 becomes 1, anything else 0
-    NextWithin,  // 0 to n - 1 step up by one; n and every value outside 0 to n - 1 give 0
-    Modulo,    // (value + 1) modulo n, never negative
-    List,      // a list page of the field's entries
-    Keypad,    // the fixed-point number keypad (decimals from the unit)
+    None,           // nothing (a display, or the page handles the tap itself)
+    Toggle,         // 0 becomes 1, anything else 0
+    NextWithin,     // 0 to n - 1 step up by one; n and every value outside 0 to n - 1 give 0
+    Modulo,         // (value + 1) modulo n, never negative
+    List,           // a list page of the field's entries
+    Keypad,         // the fixed-point number keypad (decimals from the unit)
     IntegerKeypad,  // the integer keypad
 };
 
@@ -42,8 +42,8 @@ struct FieldEntry {
 };
 
 struct FieldRow {
-    const char* subKey;      // ".Mode": the field's node below the page's node
-    std::uint32_t labelId;   // odd; the value button is labelId + 1
+    const char* subKey;     // ".Mode": the field's node below the page's node
+    std::uint32_t labelId;  // odd; the value button is labelId + 1
     const char16_t* labelKey;
     const char* key = nullptr;  // the bound key ("F.ME"); nullptr: the page fills the field
     ValueKind kind = ValueKind::OwnList;
@@ -52,13 +52,13 @@ struct FieldRow {
     std::int32_t unitKind = 0x10000;        // the unit of numbers and keypads
     float storedUnit = 1.0f;
     FieldClick click = FieldClick::None;
-    int n = 0;  // NextWithin, Modulo
+    int n = 0;                 // NextWithin, Modulo
     std::int32_t minimum = 0;  // keypads, in stored units
     std::int32_t maximum = 0;
     std::int32_t reset = 0;
-    int listStyle = 2;           // List
-    int subPage = -1;            // index into the page's sub-page numbers; -1: none (visible)
-    bool refresh = false;        // the page's refresh runs after a tap changed the value
+    int listStyle = 2;     // List
+    int subPage = -1;      // index into the page's sub-page numbers; -1: none (visible)
+    bool refresh = false;  // the page's refresh runs after a tap changed the value
     // Whether the field is enabled, judged once when the page is made; nullptr: always.
     bool (*enabled)(const CSystem&) = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
 
-
 namespace {
 
 constexpr int kModeRow = 0;
@@ -39,26 +38,80 @@ constexpr FieldEntry kSoftFeed[] = {{0, u"@CfgDlg.FeederMode.SoftFeed.0"}, {1, u
 constexpr std::int32_t kTimeUnit = 0x80000;
 
 constexpr FieldRow kRows[] = {
-    {.subKey = ".Mode", .labelId = 1001, .labelKey = u"@CfgDlg.FeederMode.Mode", .key = "F.ME", .entries = kModes,
+    {.subKey = ".Mode",
+     .labelId = 1001,
+     .labelKey = u"@CfgDlg.FeederMode.Mode",
+     .key = "F.ME",
+     .entries = kModes,
      .subPage = 0},
-    {.subKey = ".PreFeed", .labelId = 1003, .labelKey = u"@CfgDlg.FeederMode.PreFeed", .key = "F.PFD",
-     .entries = kPreFeed, .click = FieldClick::List, .subPage = 1},
-    {.subKey = ".ExtendedFeed", .labelId = 1005, .labelKey = u"@CfgDlg.FeederMode.ExtendedFeed", .key = "F.EFD",
-     .entries = kNoYes, .click = FieldClick::Toggle, .subPage = 1},
-    {.subKey = ".AutoLift", .labelId = 1007, .labelKey = u"@CfgDlg.FeederMode.AutoLift", .key = "F.AL",
-     .entries = kAutoLift, .click = FieldClick::List, .subPage = 1},
-    {.subKey = ".AutoDown", .labelId = 1009, .labelKey = u"@CfgDlg.FeederMode.AutoDown", .key = "F.AD",
-     .entries = kAutoDown, .click = FieldClick::List, .subPage = 1},
-    {.subKey = ".ReFeed", .labelId = 1011, .labelKey = u"@CfgDlg.FeederMode.ReFeed", .key = "F.RF",
-     .entries = kReFeed, .click = FieldClick::List, .subPage = 1},
-    {.subKey = ".SoftFeed", .labelId = 1013, .labelKey = u"@CfgDlg.FeederMode.SoftFeed", .key = "F.SF",
-     .entries = kSoftFeed, .click = FieldClick::Toggle, .subPage = 1},
-    {.subKey = ".ReloadTime", .labelId = 1015, .labelKey = u"@CfgDlg.FeederMode.ReloadTime", .key = "F.RT",
-     .kind = ValueKind::Unit, .unitKind = kTimeUnit, .storedUnit = 0.001f, .click = FieldClick::Keypad,
-     .minimum = 500, .maximum = 30000, .reset = 5000, .subPage = 2, .enabled = HasReloadTime},
-    {.subKey = ".ReloadTimePlus", .labelId = 1017, .labelKey = u"@CfgDlg.FeederMode.ReloadTimePlus", .key = "F.RTP",
-     .kind = ValueKind::Unit, .unitKind = kTimeUnit, .storedUnit = 0.001f, .click = FieldClick::Keypad,
-     .minimum = 500, .maximum = 50000, .reset = 5000, .subPage = 2, .enabled = HasReloadTime},
+    {.subKey = ".PreFeed",
+     .labelId = 1003,
+     .labelKey = u"@CfgDlg.FeederMode.PreFeed",
+     .key = "F.PFD",
+     .entries = kPreFeed,
+     .click = FieldClick::List,
+     .subPage = 1},
+    {.subKey = ".ExtendedFeed",
+     .labelId = 1005,
+     .labelKey = u"@CfgDlg.FeederMode.ExtendedFeed",
+     .key = "F.EFD",
+     .entries = kNoYes,
+     .click = FieldClick::Toggle,
+     .subPage = 1},
+    {.subKey = ".AutoLift",
+     .labelId = 1007,
+     .labelKey = u"@CfgDlg.FeederMode.AutoLift",
+     .key = "F.AL",
+     .entries = kAutoLift,
+     .click = FieldClick::List,
+     .subPage = 1},
+    {.subKey = ".AutoDown",
+     .labelId = 1009,
+     .labelKey = u"@CfgDlg.FeederMode.AutoDown",
+     .key = "F.AD",
+     .entries = kAutoDown,
+     .click = FieldClick::List,
+     .subPage = 1},
+    {.subKey = ".ReFeed",
+     .labelId = 1011,
+     .labelKey = u"@CfgDlg.FeederMode.ReFeed",
+     .key = "F.RF",
+     .entries = kReFeed,
+     .click = FieldClick::List,
+     .subPage = 1},
+    {.subKey = ".SoftFeed",
+     .labelId = 1013,
+     .labelKey = u"@CfgDlg.FeederMode.SoftFeed",
+     .key = "F.SF",
+     .entries = kSoftFeed,
+     .click = FieldClick::Toggle,
+     .subPage = 1},
+    {.subKey = ".ReloadTime",
+     .labelId = 1015,
+     .labelKey = u"@CfgDlg.FeederMode.ReloadTime",
+     .key = "F.RT",
+     .kind = ValueKind::Unit,
+     .unitKind = kTimeUnit,
+     .storedUnit = 0.001f,
+     .click = FieldClick::Keypad,
+     .minimum = 500,
+     .maximum = 30000,
+     .reset = 5000,
+     .subPage = 2,
+     .enabled = HasReloadTime},
+    {.subKey = ".ReloadTimePlus",
+     .labelId = 1017,
+     .labelKey = u"@CfgDlg.FeederMode.ReloadTimePlus",
+     .key = "F.RTP",
+     .kind = ValueKind::Unit,
+     .unitKind = kTimeUnit,
+     .storedUnit = 0.001f,
+     .click = FieldClick::Keypad,
+     .minimum = 500,
+     .maximum = 50000,
+     .reset = 5000,
+     .subPage = 2,
+     .enabled = HasReloadTime},
 };
 constexpr int kSubPages[] = {1, 9, 5};
 
@@ -67,8 +120,8 @@ struct ModeTile {
     std::uint32_t contentId;
     std::int32_t mode;
 };
-constexpr ModeTile kModeTiles[] = {{4020, 0}, {4019, -1}, {4021, 1}, {4022, 2}, {4023, 3},
-                                   {4024, 4}, {4025, 5},  {4038, kModeWithMotor}};
+constexpr ModeTile kModeTiles[] = {{4020, 0}, {4019, -1}, {4021, 1}, {4022, 2},
+                                   {4023, 3}, {4024, 4},  {4025, 5}, {4038, kModeWithMotor}};
 
 }  // namespace
 

@@ -39,10 +39,7 @@ void CHeadlessDisplay::WaitForEvents(std::int32_t timeoutMs)
     m_clock->Advance(std::uint32_t(timeoutMs));
 }
 
-void CHeadlessDisplay::Wake()
-{
-    (void)m_wake.Set();
-}
+void CHeadlessDisplay::Wake() { (void)m_wake.Set(); }
 
 void CHeadlessDisplay::Present(const RECT& dirty)
 {
@@ -61,10 +58,7 @@ void CHeadlessDisplay::TouchMove(int x, int y)
     m_input.Deliver(InputEvent{InputEvent::Kind::TouchMove, POINT{x, y}});
 }
 
-void CHeadlessDisplay::TouchUp(int x, int y)
-{
-    m_input.Deliver(InputEvent{InputEvent::Kind::TouchUp, POINT{x, y}});
-}
+void CHeadlessDisplay::TouchUp(int x, int y) { m_input.Deliver(InputEvent{InputEvent::Kind::TouchUp, POINT{x, y}}); }
 
 void CHeadlessDisplay::Tap(int x, int y)
 {
@@ -117,9 +111,6 @@ bool CHeadlessDisplay::SaveScreenshot(const std::string& hostPath) const
     return WritePngFile(image, hostPath);
 }
 
-std::string CHeadlessDisplay::DumpWindowTree() const
-{
-    return DescribeWindowTree();
-}
+std::string CHeadlessDisplay::DumpWindowTree() const { return DescribeWindowTree(); }
 
 }  // namespace platform

@@ -22,7 +22,10 @@ namespace platform {
 
 class CHeadlessDisplay final : public IDisplayBackend {
 public:
-    enum class Time { Real, Virtual };
+    enum class Time {
+        Real,
+        Virtual
+    };
 
     // With Time::Virtual the display's clock becomes the process's clock, starting at
     // `startTick`.

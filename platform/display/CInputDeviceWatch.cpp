@@ -56,8 +56,7 @@ bool CInputDeviceWatch::Wait(int wakeFd, int timeoutMs)
     std::vector<int> failed;
     for (std::size_t i = 1; i < fds.size(); ++i) {
         if (fds[i].revents & POLLIN) {
-            while (read(fds[i].fd, buffer, sizeof buffer) > 0) {
-            }
+            while (read(fds[i].fd, buffer, sizeof buffer) > 0) {}
         }
         if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL))
             failed.push_back(fds[i].fd);

@@ -196,7 +196,8 @@ void CSdlDisplay::Handle(const SDL_Event& e)
         SDL_GetWindowSize(sdl.window, &width, &height);
         float x = 0;
         float y = 0;
-        SDL_RenderWindowToLogical(sdl.renderer, int(e.tfinger.x * float(width)), int(e.tfinger.y * float(height)), &x, &y);
+        SDL_RenderWindowToLogical(sdl.renderer, int(e.tfinger.x * float(width)), int(e.tfinger.y * float(height)), &x,
+                                  &y);
         InputEvent::Kind kind = InputEvent::Kind::TouchMove;
         if (e.type == SDL_FINGERDOWN)
             kind = InputEvent::Kind::TouchDown;
@@ -244,15 +245,9 @@ void CSdlDisplay::Attach(CScreen* screen, IInputSink* input)
         Present(RECT{0, 0, CScreen::kWidth, CScreen::kHeight});
 }
 
-void CSdlDisplay::WaitForEvents(std::int32_t timeoutMs)
-{
-    (void)m_wake.Wait(timeoutMs < 0 ? kInfinite : timeoutMs);
-}
+void CSdlDisplay::WaitForEvents(std::int32_t timeoutMs) { (void)m_wake.Wait(timeoutMs < 0 ? kInfinite : timeoutMs); }
 
-void CSdlDisplay::Wake()
-{
-    (void)m_wake.Set();
-}
+void CSdlDisplay::Wake() { (void)m_wake.Set(); }
 
 void CSdlDisplay::Present(const RECT& dirty)
 {

@@ -8,15 +8,9 @@ CVirtualClock::CVirtualClock(std::uint32_t startTick, LocalTime start)
     SetClock(this);
 }
 
-CVirtualClock::~CVirtualClock()
-{
-    SetClock(nullptr);
-}
+CVirtualClock::~CVirtualClock() { SetClock(nullptr); }
 
-LocalTime CVirtualClock::Now() const
-{
-    return FromMilliseconds(m_localMs.load());
-}
+LocalTime CVirtualClock::Now() const { return FromMilliseconds(m_localMs.load()); }
 
 void CVirtualClock::Advance(std::uint32_t ms)
 {

@@ -11,7 +11,10 @@
 
 namespace platform {
 
-enum class DisplayKind { Sdl, Headless };
+enum class DisplayKind {
+    Sdl,
+    Headless
+};
 
 // "sdl" or "headless"; false, and `kind` unchanged, for anything else.
 [[nodiscard]] bool ParseDisplayKind(std::string_view text, DisplayKind& kind);

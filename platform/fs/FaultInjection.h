@@ -12,16 +12,20 @@
 namespace platform {
 
 enum class FsStep {
-    Write,        // writing the bytes of a file (whole, appended, temporary or copy)
-    Flush,        // flushing a file to storage
-    Rename,       // a rename (also the one that completes a durable replace or a copy)
-    FlushFolder,  // flushing the folder after a rename
-    Delete,       // deleting a file or removing a folder
-    CreateFolder, // creating a folder
+    Write,         // writing the bytes of a file (whole, appended, temporary or copy)
+    Flush,         // flushing a file to storage
+    Rename,        // a rename (also the one that completes a durable replace or a copy)
+    FlushFolder,   // flushing the folder after a rename
+    Delete,        // deleting a file or removing a folder
+    CreateFolder,  // creating a folder
 };
 
 struct FsFault {
-    enum class Action { Proceed, Fail, Drop };
+    enum class Action {
+        Proceed,
+        Fail,
+        Drop
+    };
     Action action = Action::Proceed;
     Win32Error error = ERROR_WRITE_FAULT;  // with Fail: the step fails with this code
 

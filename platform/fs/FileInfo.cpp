@@ -14,13 +14,15 @@ FileTime FileTimeFromUnix(std::timespec time)
     if (seconds < 0) {
         return FileTime{0};
     }
-    return FileTime{static_cast<std::uint64_t>(seconds) * kTicksPerSecond + static_cast<std::uint64_t>(time.tv_nsec) / 100};
+    return FileTime{static_cast<std::uint64_t>(seconds) * kTicksPerSecond +
+                    static_cast<std::uint64_t>(time.tv_nsec) / 100};
 }
 
 std::timespec UnixFromFileTime(FileTime time)
 {
     std::timespec ts{};
-    ts.tv_sec = static_cast<std::time_t>(static_cast<std::int64_t>(time.ticks / kTicksPerSecond) - kSecondsFrom1601To1970);
+    ts.tv_sec =
+        static_cast<std::time_t>(static_cast<std::int64_t>(time.ticks / kTicksPerSecond) - kSecondsFrom1601To1970);
     ts.tv_nsec = static_cast<long>((time.ticks % kTicksPerSecond) * 100);
     return ts;
 }

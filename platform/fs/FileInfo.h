@@ -35,10 +35,10 @@ FileTime FileTimeFromFields(const FileTimeFields& fields);
 struct FileEntry {
     WString name;  // the name as stored (not folded), without the folder
     bool isFolder = false;
-    std::uint64_t size = 0;  // 0 for folders
+    std::uint64_t size = 0;        // 0 for folders
     std::uint32_t attributes = 0;  // FILE_ATTRIBUTE_DIRECTORY, or ARCHIVE for files; READONLY when
                                    // the owner may not write
-    FileTime creationTime;    // the file system's birth time where it keeps one, else lastWriteTime
+    FileTime creationTime;         // the file system's birth time where it keeps one, else lastWriteTime
     FileTime lastAccessTime;
     FileTime lastWriteTime;
 };

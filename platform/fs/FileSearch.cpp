@@ -41,10 +41,7 @@ bool MatchFolded(WStringView pattern, WStringView name)
     return p == pattern.size();
 }
 
-bool IsInvalidPatternChar(WChar c)
-{
-    return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|';
-}
+bool IsInvalidPatternChar(WChar c) { return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|'; }
 
 }  // namespace
 

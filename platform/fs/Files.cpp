@@ -68,8 +68,8 @@ Win32Error Unlink(int folderFd, const std::string& name, int flags, WStringView 
 }
 
 // Renames with the fault hook; returns 0 or an errno value (EIO for an injected failure).
-int Rename(int fromFd, const std::string& from, int toFd, const std::string& to, bool replace,
-           WStringView panelPath, Win32Error& injected)
+int Rename(int fromFd, const std::string& from, int toFd, const std::string& to, bool replace, WStringView panelPath,
+           Win32Error& injected)
 {
     if (Win32Error outcome = ERROR_SUCCESS; SkipStep(FsStep::Rename, panelPath, outcome)) {
         injected = outcome;
@@ -82,9 +82,9 @@ int Rename(int fromFd, const std::string& from, int toFd, const std::string& to,
 // it and renames it to the target. The temporary file never outlives a failure.
 struct TempSource {
     ByteView bytes;
-    int sourceFd = -1;              // copy from this descriptor instead of `bytes`
+    int sourceFd = -1;                       // copy from this descriptor instead of `bytes`
     const ByteProducer* producer = nullptr;  // or take the contents from this producer
-    const struct stat* times = nullptr;  // give the result these access and write times
+    const struct stat* times = nullptr;      // give the result these access and write times
 };
 
 // `keepMode`: the permission bits to give the result (an old file's or a copied file's); a new
@@ -145,9 +145,7 @@ Win32Error WriteViaTemp(const ResolvedPath& target, WStringView panelPath, const
         Win32Error injected = ERROR_SUCCESS;
         const int r = Rename(folder, tempName, folder, target.Name(), replace, panelPath, injected);
         if (r != 0) {
-            e = injected != ERROR_SUCCESS ? injected
-                : r == EEXIST             ? ERROR_FILE_EXISTS
-                                          : Win32ErrorFromErrno(r);
+            e = injected != ERROR_SUCCESS ? injected : r == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(r);
         }
     }
     if (e != ERROR_SUCCESS) {
@@ -366,8 +364,8 @@ Win32Error Move(WStringView from, WStringView to, bool replace)
         }
     }
     Win32Error injected = ERROR_SUCCESS;
-    const int r = Rename(source.value.parent.Get(), source.value.Name(), target.value.parent.Get(), targetName,
-                         replace, to, injected);
+    const int r = Rename(source.value.parent.Get(), source.value.Name(), target.value.parent.Get(), targetName, replace,
+                         to, injected);
     if (r == EXDEV) {
         if (!source.value.IsFile()) {
             return ERROR_NOT_SAME_DEVICE;

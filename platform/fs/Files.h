@@ -70,7 +70,10 @@ using ByteProducer = std::function<Win32Error(const std::function<Win32Error(Byt
 // As MoveFile, but an existing target file is replaced.
 [[nodiscard]] Win32Error MoveFileReplacing(WStringView from, WStringView to);
 
-enum class CopyMode { FailIfExists, Replace };
+enum class CopyMode {
+    FailIfExists,
+    Replace
+};
 // Copies a file, keeping its last write time. With FailIfExists an existing target gives
 // ERROR_FILE_EXISTS. The copy is complete or absent: it is written under a temporary name and
 // renamed into place.

@@ -101,11 +101,11 @@ CUniqueFd CreateTempFile(int folderFd, std::string& name, mode_t mode, int& err)
     static std::atomic<std::uint32_t> counter{0};
     const auto now = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::uint32_t salt = (static_cast<std::uint32_t>(::getpid()) * 2654435761u) ^ now ^
-                                   (counter.fetch_add(1) * 40503u);
+        const std::uint32_t salt =
+            (static_cast<std::uint32_t>(::getpid()) * 2654435761u) ^ now ^ (counter.fetch_add(1) * 40503u);
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.*s%08x.tmp", static_cast<int>(kTempPrefix.size()),
-                      kTempPrefix.data(), salt);
+        std::snprintf(buffer, sizeof buffer, "%.*s%08x.tmp", static_cast<int>(kTempPrefix.size()), kTempPrefix.data(),
+                      salt);
         CUniqueFd fd(::openat(folderFd, buffer, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd.Valid()) {
             name = buffer;

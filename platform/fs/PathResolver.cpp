@@ -16,8 +16,7 @@ bool IsSeparator(WChar c) { return c == u'\\' || c == u'/'; }
 
 bool IsInvalidNameChar(WChar c)
 {
-    return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' ||
-           c == u'*';
+    return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' || c == u'*';
 }
 
 // The parts of an absolute panel path, with "." dropped and ".." taking back one part.
@@ -57,7 +56,11 @@ Win32Error SplitParts(WStringView path, std::vector<WString>& parts)
     return ERROR_SUCCESS;
 }
 
-enum class Lookup { Found, Missing, Failed };
+enum class Lookup {
+    Found,
+    Missing,
+    Failed
+};
 
 // Finds the entry for `wanted` in the folder: the exact name first, else the smallest host name
 // whose folded form matches.
@@ -188,7 +191,7 @@ FsResult<ResolvedPath> ResolvePanelPath(WStringView panelPath)
         if (!next.Valid()) {
             const int e = errno;
             return Result::Failure((e == ENOENT || e == ELOOP || e == ENOTDIR) ? ERROR_PATH_NOT_FOUND
-                                                                             : Win32ErrorFromErrno(e));
+                                                                               : Win32ErrorFromErrno(e));
         }
         dir = std::move(next);
     }

@@ -7,10 +7,7 @@
 
 namespace platform {
 
-CDC::CDC(CSurface* surface)
-{
-    (void)SelectSurface(surface);
-}
+CDC::CDC(CSurface* surface) { (void)SelectSurface(surface); }
 
 CDC::CDC(std::shared_ptr<CSharedSurface> shared, POINT origin, const CRegion& clip)
     : m_shared(std::move(shared)), m_origin(origin)
@@ -120,10 +117,7 @@ int CDC::GetClipBox(RECT& box) const
     return m_state.clip.Kind();
 }
 
-bool CDC::PtVisible(POINT p) const
-{
-    return m_state.clip.Contains(POINT{p.x + m_origin.x, p.y + m_origin.y});
-}
+bool CDC::PtVisible(POINT p) const { return m_state.clip.Contains(POINT{p.x + m_origin.x, p.y + m_origin.y}); }
 
 RECT CDC::TargetArea(const RECT& r) const
 {

@@ -36,8 +36,8 @@ void StripPrefixes(WStringView text, WString& shown, std::vector<int>& underline
     }
 }
 
-void AppendLine(std::vector<Line>& lines, const WString& shown, const std::vector<int>& underline,
-                std::size_t begin, std::size_t end, int width)
+void AppendLine(std::vector<Line>& lines, const WString& shown, const std::vector<int>& underline, std::size_t begin,
+                std::size_t end, int width)
 {
     Line line;
     line.text.assign(shown, begin, end - begin);
@@ -65,8 +65,8 @@ void WrapParagraph(std::vector<Line>& lines, const WString& shown, const std::ve
     bool first = true;
     while (start < end || first) {
         first = false;
-        std::size_t lineEnd = start;   // end of the line's last word
-        std::size_t next = end;        // where the following line starts
+        std::size_t lineEnd = start;  // end of the line's last word
+        std::size_t next = end;       // where the following line starts
         std::size_t i = start;
         bool broke = false;
         while (i < end) {

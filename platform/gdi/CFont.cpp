@@ -97,8 +97,8 @@ void CFont::ComputeMetrics()
         m_metrics.tmExternalLeading = std::max<LONG>(0, RoundToLong(gap * em / upem));
     }
     m_metrics.tmMaxCharWidth = RoundToLong(face->max_advance_width * em / upem);
-    m_metrics.tmAveCharWidth = haveOs2 && os2->xAvgCharWidth > 0 ? RoundToLong(os2->xAvgCharWidth * em / upem)
-                                                                  : Advance(U'x');
+    m_metrics.tmAveCharWidth =
+        haveOs2 && os2->xAvgCharWidth > 0 ? RoundToLong(os2->xAvgCharWidth * em / upem) : Advance(U'x');
     m_metrics.tmWeight = m_logFont.lfWeight <= 0 ? FW_NORMAL : m_logFont.lfWeight;
     m_metrics.tmItalic = m_logFont.lfItalic != 0 ? 1 : 0;
     m_metrics.tmPitchAndFamily = m_logFont.lfPitchAndFamily;

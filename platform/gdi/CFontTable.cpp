@@ -94,7 +94,8 @@ int CFontTable::AddFontFile(const std::string& hostPath)
 
 int CFontTable::AddFontMemory(WStringView name, std::span<const std::uint8_t> bytes)
 {
-    return AddBytes(u"memory:" + WString(name), std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+    return AddBytes(u"memory:" + WString(name),
+                    std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
 }
 
 bool CFontTable::RemoveFontMemory(WStringView name) { return RemoveKey(u"memory:" + WString(name)); }
@@ -235,10 +236,7 @@ std::unique_ptr<CFont> CFontTable::CreateFont(const LOGFONT& logFont)
     return std::unique_ptr<CFont>(new CFont(m_library, best->bytes, ftFace, logFont, best->family, embolden, slant));
 }
 
-std::unique_ptr<CFont> CreateFontIndirect(const LOGFONT& logFont)
-{
-    return CFontTable::Instance().CreateFont(logFont);
-}
+std::unique_ptr<CFont> CreateFontIndirect(const LOGFONT& logFont) { return CFontTable::Instance().CreateFont(logFont); }
 
 std::unique_ptr<CFont> CreatePointFont(int tenthsOfPoint, WStringView face)
 {

@@ -37,10 +37,7 @@ void CSurface::SetPixel(int x, int y, Pixel p)
     Row(y)[x] = p;
 }
 
-void CSurface::Fill(Pixel p)
-{
-    std::fill(m_pixels.begin(), m_pixels.end(), p);
-}
+void CSurface::Fill(Pixel p) { std::fill(m_pixels.begin(), m_pixels.end(), p); }
 
 std::size_t CSurface::SetBits(const void* bits, std::size_t bytes)
 {

@@ -17,7 +17,7 @@ constexpr int kStallMs = 2000;
 
 bool ApplySettings(int fd)
 {
-    termios settings {};
+    termios settings{};
     if (::tcgetattr(fd, &settings) != 0)
         return false;
     ::cfmakeraw(&settings);
@@ -38,10 +38,7 @@ bool ApplySettings(int fd)
 
 }  // namespace
 
-CSerialPort::~CSerialPort()
-{
-    Close();
-}
+CSerialPort::~CSerialPort() { Close(); }
 
 SerialOpen CSerialPort::Open(std::uint32_t number)
 {
@@ -56,9 +53,12 @@ SerialOpen CSerialPort::Open(std::uint32_t number)
         switch (errno) {
         case ENOENT:
         case ENODEV:
-        case ENXIO: return SerialOpen::Missing;
-        case EBUSY: return SerialOpen::Busy;
-        default: return SerialOpen::Failed;
+        case ENXIO:
+            return SerialOpen::Missing;
+        case EBUSY:
+            return SerialOpen::Busy;
+        default:
+            return SerialOpen::Failed;
         }
     }
     // TIOCEXCL keeps out other openers of the device; the lock also keeps out our own programs
@@ -116,7 +116,7 @@ bool CSerialPort::Write(std::span<const std::uint8_t> bytes)
             continue;
         if (n < 0 && errno != EAGAIN)
             return false;
-        pollfd fd {m_fd, POLLOUT, 0};
+        pollfd fd{m_fd, POLLOUT, 0};
         const int ready = ::poll(&fd, 1, kStallMs);
         if (ready == 0 || (ready < 0 && errno != EINTR) || (fd.revents & (POLLERR | POLLNVAL)))
             return false;

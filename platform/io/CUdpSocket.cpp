@@ -8,10 +8,7 @@
 
 namespace platform {
 
-CUdpSocket::~CUdpSocket()
-{
-    Close();
-}
+CUdpSocket::~CUdpSocket() { Close(); }
 
 UdpOpen CUdpSocket::Open(std::uint16_t port)
 {
@@ -32,7 +29,7 @@ UdpOpen CUdpSocket::OpenOn(Ipv4Address bindAddress, std::uint16_t port)
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return UdpOpen::Failed;
-    sockaddr_in local {};
+    sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = bindAddress.networkOrder;
     local.sin_port = htons(port);
@@ -53,7 +50,7 @@ void CUdpSocket::Close()
 
 std::uint16_t CUdpSocket::LocalPort() const
 {
-    sockaddr_in local {};
+    sockaddr_in local{};
     socklen_t length = sizeof local;
     if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
         return 0;
@@ -64,13 +61,13 @@ int CUdpSocket::SendTo(Ipv4Address peer, std::uint16_t port, std::span<const std
 {
     if (m_fd < 0)
         return -1;
-    sockaddr_in to {};
+    sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = peer.networkOrder;
     to.sin_port = htons(port);
     for (;;) {
-        const ssize_t sent = ::sendto(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL,
-                                      reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        const ssize_t sent =
+            ::sendto(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         if (sent >= 0)
             return static_cast<int>(sent);
         if (errno != EINTR)
@@ -83,9 +80,9 @@ UdpReceived CUdpSocket::ReceiveFrom(std::span<std::uint8_t> buffer)
     UdpReceived result;
     if (m_fd < 0)
         return result;
-    sockaddr_in from {};
-    iovec chunk {buffer.data(), buffer.size()};
-    msghdr message {};
+    sockaddr_in from{};
+    iovec chunk{buffer.data(), buffer.size()};
+    msghdr message{};
     message.msg_name = &from;
     message.msg_namelen = sizeof from;
     message.msg_iov = &chunk;
@@ -99,7 +96,7 @@ UdpReceived CUdpSocket::ReceiveFrom(std::span<std::uint8_t> buffer)
         result.status = (errno == EAGAIN || errno == EWOULDBLOCK) ? UdpReceive::None : UdpReceive::Failed;
         return result;
     }
-    result.from = Ipv4Address {from.sin_addr.s_addr};
+    result.from = Ipv4Address{from.sin_addr.s_addr};
     result.fromPort = ntohs(from.sin_port);
     if ((message.msg_flags & MSG_TRUNC) != 0 || static_cast<std::size_t>(length) > buffer.size()) {
         result.status = UdpReceive::TooLong;

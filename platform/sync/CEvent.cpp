@@ -41,7 +41,7 @@ bool CEvent::IsSet() const
 {
     if (m_fd < 0)
         return false;
-    pollfd fd {m_fd, POLLIN, 0};
+    pollfd fd{m_fd, POLLIN, 0};
     return ::poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN) != 0;
 }
 

@@ -11,7 +11,10 @@
 
 namespace platform {
 
-enum class EventReset { Manual, Auto };
+enum class EventReset {
+    Manual,
+    Auto
+};
 
 class CEvent {
 public:

@@ -31,8 +31,8 @@ std::string FileNameOf(WStringView name)
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string file;
     for (const unsigned char c : WideToUtf8(name)) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (plain) {
             file.push_back(static_cast<char>(c));
         } else {
@@ -79,16 +79,12 @@ void Signal(int fifo)
 void Drain(int fifo)
 {
     char buffer[64];
-    while (::read(fifo, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(fifo, buffer, sizeof buffer) > 0) {}
 }
 
 }  // namespace
 
-CNamedEvent::~CNamedEvent()
-{
-    Close();
-}
+CNamedEvent::~CNamedEvent() { Close(); }
 
 CNamedEvent::CNamedEvent(CNamedEvent&& other) noexcept
     : m_fifo(std::exchange(other.m_fifo, -1)),
@@ -117,10 +113,7 @@ FsResult<CNamedEvent> CNamedEvent::Create(WStringView name, bool initiallySet)
     return Acquire(name, true, initiallySet);
 }
 
-FsResult<CNamedEvent> CNamedEvent::OpenExisting(WStringView name)
-{
-    return Acquire(name, false, false);
-}
+FsResult<CNamedEvent> CNamedEvent::OpenExisting(WStringView name) { return Acquire(name, false, false); }
 
 FsResult<CNamedEvent> CNamedEvent::Acquire(WStringView name, bool create, bool initiallySet)
 {
@@ -210,7 +203,7 @@ bool CNamedEvent::IsSet() const
 {
     if (m_fifo < 0)
         return false;
-    pollfd fd {m_fifo, POLLIN, 0};
+    pollfd fd{m_fifo, POLLIN, 0};
     return ::poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN) != 0;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 std::int64_t MonotonicMs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
@@ -30,11 +30,11 @@ WaitResult WaitForAny(std::span<const WaitItem> items, std::int32_t timeoutMs)
 {
     if (items.empty() || items.size() > kMaxWaitItems)
         return {};
-    std::array<pollfd, kMaxWaitItems> fds {};
+    std::array<pollfd, kMaxWaitItems> fds{};
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].Fd() < 0)
             return {};
-        fds[i] = pollfd {items[i].Fd(), POLLIN, 0};
+        fds[i] = pollfd{items[i].Fd(), POLLIN, 0};
     }
 
     const bool infinite = timeoutMs == kInfinite;

@@ -35,10 +35,9 @@ bool CFolderWatch::Open(WStringView folder)
         return false;
     }
     // The folder that was resolved, held open, is what the watch is put on.
-    CUniqueFd held(resolved.value.IsRoot()
-                       ? ::fcntl(resolved.value.parent.Get(), F_DUPFD_CLOEXEC, 0)
-                       : ::openat(resolved.value.parent.Get(), resolved.value.Name().c_str(),
-                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    CUniqueFd held(resolved.value.IsRoot() ? ::fcntl(resolved.value.parent.Get(), F_DUPFD_CLOEXEC, 0)
+                                           : ::openat(resolved.value.parent.Get(), resolved.value.Name().c_str(),
+                                                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!held.Valid()) {
         return false;
     }

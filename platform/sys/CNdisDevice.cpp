@@ -31,7 +31,7 @@ Win32Error CNdisDevice::RebindAdapter(WStringView adapterName)
     std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", unsigned(now.year), unsigned(now.month),
                   unsigned(now.day), unsigned(now.hour), unsigned(now.minute), unsigned(now.second));
     return detail::AppendHostFile(path, std::string(stamp) + " rebind " + name + "\n") ? ERROR_SUCCESS
-                                                                                      : ERROR_WRITE_FAULT;
+                                                                                       : ERROR_WRITE_FAULT;
 }
 
 }  // namespace platform

@@ -30,10 +30,7 @@ extern char** environ;
 namespace platform {
 namespace {
 
-int OpenPidFd(pid_t pid)
-{
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
+int OpenPidFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 // This process's environment with BRINDLEWICK_ROOT replaced by the current root.
 std::vector<std::string> ChildEnvironment()
@@ -73,10 +70,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 }  // namespace
 
-CProcess::~CProcess()
-{
-    Close();
-}
+CProcess::~CProcess() { Close(); }
 
 CProcess::CProcess(CProcess&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
@@ -121,7 +115,7 @@ FsResult<CProcess> CProcess::Start(WStringView programPath, WStringView commandL
     }
     const std::string executable = "/proc/self/fd/" + std::to_string(program);
 
-    std::vector<std::string> arguments {path.HostPath()};
+    std::vector<std::string> arguments{path.HostPath()};
     for (const WString& argument : SplitCommandLine(commandLine))
         arguments.push_back(WideToUtf8(argument));
     std::vector<std::string> environment = ChildEnvironment();
@@ -175,9 +169,9 @@ FsResult<CProcess> CProcess::Open(std::uint32_t processId)
     process.m_fd = fd;
     process.m_pid = processId;
     // Whether it is our child decides only whether an exit code can be collected.
-    siginfo_t info {};
-    process.m_child = ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd), &info,
-                               WEXITED | WNOHANG | WNOWAIT) == 0;
+    siginfo_t info{};
+    process.m_child =
+        ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
     return FsResult<CProcess>::Success(std::move(process));
 }
 
@@ -188,16 +182,13 @@ WaitStatus CProcess::WaitForExit(std::int32_t timeoutMs) const
     return WaitForOne(Waitable(), timeoutMs);
 }
 
-bool CProcess::HasExited() const
-{
-    return m_fd >= 0 && WaitForExit(0) == WaitStatus::Signalled;
-}
+bool CProcess::HasExited() const { return m_fd >= 0 && WaitForExit(0) == WaitStatus::Signalled; }
 
 std::optional<int> CProcess::ExitCode()
 {
     if (m_exitCode || !m_child || m_fd < 0 || !HasExited())
         return m_exitCode;
-    siginfo_t info {};
+    siginfo_t info{};
     if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(m_fd), &info, WEXITED | WNOHANG) != 0 ||
         info.si_pid == 0)
         return std::nullopt;
@@ -227,10 +218,7 @@ void CProcess::Close()
     m_exitCode.reset();
 }
 
-std::uint32_t CurrentProcessId()
-{
-    return static_cast<std::uint32_t>(::getpid());
-}
+std::uint32_t CurrentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
 
 WString ModulePanelPath()
 {

@@ -104,8 +104,8 @@ std::optional<WString> Unescape(std::string_view& line)
             return std::nullopt;
         if (line[i] == 'x') {
             unsigned value = 0;
-            if (i + 2 >= line.size() || std::from_chars(line.data() + i + 1, line.data() + i + 3, value, 16).ptr !=
-                                            line.data() + i + 3)
+            if (i + 2 >= line.size() ||
+                std::from_chars(line.data() + i + 1, line.data() + i + 3, value, 16).ptr != line.data() + i + 3)
                 return std::nullopt;
             bytes.push_back(static_cast<char>(value));
             i += 2;
@@ -145,8 +145,8 @@ Registry Parse(std::string_view text)
         value.name = std::move(*name);
         if (line.substr(0, 6) == "dword:") {
             line.remove_prefix(6);
-            if (line.size() != 8 ||
-                std::from_chars(line.data(), line.data() + line.size(), value.dword, 16).ptr != line.data() + line.size())
+            if (line.size() != 8 || std::from_chars(line.data(), line.data() + line.size(), value.dword, 16).ptr !=
+                                        line.data() + line.size())
                 continue;
             value.isDword = true;
         } else {
@@ -214,8 +214,7 @@ public:
             return;
         }
         m_lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        while (m_lock >= 0 && ::flock(m_lock, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
-        }
+        while (m_lock >= 0 && ::flock(m_lock, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
         if (m_lock < 0) {
             m_error = Win32ErrorFromErrno(errno);
             return;
@@ -302,7 +301,7 @@ FsResult<CRegistryKey> CRegistryKey::OpenOrCreate(WStringView path, bool create)
         return FsResult<CRegistryKey>::Success(CRegistryKey(key->path));
     if (!create)
         return FsResult<CRegistryKey>::Failure(ERROR_FILE_NOT_FOUND);
-    for (std::size_t slash = normalized.find(u'\\'); ; slash = normalized.find(u'\\', slash + 1)) {
+    for (std::size_t slash = normalized.find(u'\\');; slash = normalized.find(u'\\', slash + 1)) {
         const WStringView prefix = WStringView(normalized).substr(0, slash);
         if (FindKey(registry.Keys(), prefix) == nullptr)
             registry.Keys().push_back({WString(prefix), {}});
@@ -314,15 +313,9 @@ FsResult<CRegistryKey> CRegistryKey::OpenOrCreate(WStringView path, bool create)
     return FsResult<CRegistryKey>::Success(CRegistryKey(normalized));
 }
 
-FsResult<CRegistryKey> CRegistryKey::Open(WStringView path)
-{
-    return OpenOrCreate(path, false);
-}
+FsResult<CRegistryKey> CRegistryKey::Open(WStringView path) { return OpenOrCreate(path, false); }
 
-FsResult<CRegistryKey> CRegistryKey::Create(WStringView path)
-{
-    return OpenOrCreate(path, true);
-}
+FsResult<CRegistryKey> CRegistryKey::Create(WStringView path) { return OpenOrCreate(path, true); }
 
 std::optional<WString> CRegistryKey::QueryString(WStringView name) const
 {

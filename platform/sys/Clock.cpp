@@ -18,7 +18,7 @@ constexpr std::uint64_t kNoGeneration = ~std::uint64_t(0);
 // The host's local time of a UTC second, as milliseconds counted without time zones.
 std::int64_t HostLocalMsOfSecond(time_t utcSecond)
 {
-    tm local {};
+    tm local{};
     localtime_r(&utcSecond, &local);
     const std::int64_t days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
                                             static_cast<unsigned>(local.tm_mday));
@@ -35,12 +35,12 @@ constexpr std::int64_t kDistanceBias = std::int64_t(1) << (kDistanceBits - 1);
 constexpr std::uint64_t kDistanceMask = (std::uint64_t(1) << kDistanceBits) - 1;
 constexpr std::int64_t kSecondLimit = std::int64_t(1) << (64 - kDistanceBits);
 constexpr std::uint64_t kNoSecond = ~std::uint64_t(0);
-std::atomic<std::uint64_t> g_lastSecond {kNoSecond};
+std::atomic<std::uint64_t> g_lastSecond{kNoSecond};
 
 // The host's local time of now, as milliseconds counted without time zones.
 std::int64_t HostLocalMs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t ms = now.tv_nsec / 1'000'000;
     const std::uint64_t kept = g_lastSecond.load(std::memory_order_relaxed);
@@ -65,10 +65,10 @@ class SystemClock final : public IClock {
 public:
     std::uint32_t TickCount() const override
     {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                 static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+        const std::uint64_t ms =
+            static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
         return static_cast<std::uint32_t>(ms);
     }
 
@@ -134,9 +134,9 @@ private:
     }
 
     mutable std::mutex m_mutex;  // one reader or setter of the offset file at a time
-    mutable std::atomic<std::int64_t> m_offsetMs {0};
+    mutable std::atomic<std::int64_t> m_offsetMs{0};
     // The root generation that m_offsetMs belongs to; none before the first reading.
-    mutable std::atomic<std::uint64_t> m_loadedFor {kNoGeneration};
+    mutable std::atomic<std::uint64_t> m_loadedFor{kNoGeneration};
 };
 
 SystemClock& TheSystemClock()
@@ -145,7 +145,7 @@ SystemClock& TheSystemClock()
     return clock;
 }
 
-std::atomic<IClock*> g_clock {nullptr};
+std::atomic<IClock*> g_clock{nullptr};
 
 }  // namespace
 
@@ -155,9 +155,6 @@ IClock& Clock()
     return clock != nullptr ? *clock : TheSystemClock();
 }
 
-void SetClock(IClock* clock)
-{
-    g_clock.store(clock, std::memory_order_release);
-}
+void SetClock(IClock* clock) { g_clock.store(clock, std::memory_order_release); }
 
 }  // namespace platform

@@ -58,10 +58,7 @@ bool SyncFolder(const std::string& folder)
 
 }  // namespace
 
-bool EnsureHostFolder(const std::string& folder)
-{
-    return EnsureFolderTree(folder);
-}
+bool EnsureHostFolder(const std::string& folder) { return EnsureFolderTree(folder); }
 
 std::string SystemStatePath(std::string_view name)
 {

@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-std::atomic<const PlatformHooks*> g_hooks {nullptr};
+std::atomic<const PlatformHooks*> g_hooks{nullptr};
 
 const PlatformHooks& Hooks()
 {
@@ -16,20 +16,11 @@ const PlatformHooks& Hooks()
 
 }  // namespace
 
-SetSystemMemoryDivisionFn FindSetSystemMemoryDivision()
-{
-    return Hooks().setSystemMemoryDivision;
-}
+SetSystemMemoryDivisionFn FindSetSystemMemoryDivision() { return Hooks().setSystemMemoryDivision; }
 
-TouchCalibrateFn FindTouchCalibrate()
-{
-    return Hooks().touchCalibrate;
-}
+TouchCalibrateFn FindTouchCalibrate() { return Hooks().touchCalibrate; }
 
-PlatformOrdinal736Fn FindPlatformOrdinal736()
-{
-    return Hooks().ordinal736;
-}
+PlatformOrdinal736Fn FindPlatformOrdinal736() { return Hooks().ordinal736; }
 
 bool KernelIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out,
                      std::uint32_t& returned, Win32Error& error)
@@ -51,9 +42,6 @@ bool KernelIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::
     return true;
 }
 
-void SetPlatformHooks(const PlatformHooks* hooks)
-{
-    g_hooks.store(hooks, std::memory_order_release);
-}
+void SetPlatformHooks(const PlatformHooks* hooks) { g_hooks.store(hooks, std::memory_order_release); }
 
 }  // namespace platform

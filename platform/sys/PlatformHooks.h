@@ -18,8 +18,8 @@ using SetSystemMemoryDivisionFn = std::int32_t (*)(std::uint32_t storePages);
 using TouchCalibrateFn = std::int32_t (*)();  // non-zero on success
 using PlatformOrdinal736Fn = void (*)(std::uint32_t first, std::uint32_t second);
 // Returns true on success with the bytes written to `out` in `returned`.
-using KernelIoControlFn = bool (*)(std::uint32_t code, std::span<const std::uint8_t> in,
-                                   std::span<std::uint8_t> out, std::uint32_t& returned);
+using KernelIoControlFn = bool (*)(std::uint32_t code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out,
+                                   std::uint32_t& returned);
 
 struct PlatformHooks {
     SetSystemMemoryDivisionFn setSystemMemoryDivision = nullptr;

@@ -29,17 +29,19 @@ std::optional<std::span<const std::uint8_t>> FindResource(std::string_view type,
 // Embeds the file `path` (a string literal holding an absolute path without quotes or
 // backslashes) under `type` (a string literal) and `id`. `symbol` is a name unique in the
 // program.
-#define BW_EMBED_RESOURCE(symbol, type, id, path)                                                  \
-    asm(".pushsection .rodata.bw_resource." #symbol ",\"a\",%progbits\n"                           \
-        ".balign 16\n"                                                                            \
-        ".globl " #symbol "_begin\n"                                                              \
-        ".hidden " #symbol "_begin\n" #symbol "_begin:\n"                                         \
-        ".incbin \"" path "\"\n"                                                                  \
-        ".globl " #symbol "_end\n"                                                                \
-        ".hidden " #symbol "_end\n" #symbol "_end:\n"                                             \
-        ".byte 0\n"                                                                               \
-        ".popsection\n");                                                                         \
-    extern "C" const std::uint8_t symbol##_begin[];                                               \
-    extern "C" const std::uint8_t symbol##_end[];                                                 \
-    [[gnu::used, gnu::section("bw_resources")]] const ::platform::ResourceEntry symbol##_entry {   \
-        type, symbol##_begin, symbol##_end, id}
+#define BW_EMBED_RESOURCE(symbol, type, id, path)                                                                      \
+    asm(".pushsection .rodata.bw_resource." #symbol ",\"a\",%progbits\n"                                               \
+        ".balign 16\n"                                                                                                 \
+        ".globl " #symbol "_begin\n"                                                                                   \
+        ".hidden " #symbol "_begin\n" #symbol "_begin:\n"                                                              \
+        ".incbin \"" path "\"\n"                                                                                       \
+        ".globl " #symbol "_end\n"                                                                                     \
+        ".hidden " #symbol "_end\n" #symbol "_end:\n"                                                                  \
+        ".byte 0\n"                                                                                                    \
+        ".popsection\n");                                                                                              \
+    extern "C" const std::uint8_t symbol##_begin[];                                                                    \
+    extern "C" const std::uint8_t symbol##_end[];                                                                      \
+    [[gnu::used, gnu::section("bw_resources")]] const ::platform::ResourceEntry symbol##_entry                         \
+    {                                                                                                                  \
+        type, symbol##_begin, symbol##_end, id                                                                         \
+    }

@@ -10,15 +10,9 @@ constexpr int kNiceValues[] = {-15, -10, -5, 0, 5, 10, 15, 19};
 
 }  // namespace
 
-std::int32_t CurrentThreadId()
-{
-    return static_cast<std::int32_t>(::gettid());
-}
+std::int32_t CurrentThreadId() { return static_cast<std::int32_t>(::gettid()); }
 
-int NiceValueOf(int priority)
-{
-    return priority >= 0 && priority <= 7 ? kNiceValues[priority] : 0;
-}
+int NiceValueOf(int priority) { return priority >= 0 && priority <= 7 ? kNiceValues[priority] : 0; }
 
 bool SetThreadPriority(std::int32_t threadId, int priority)
 {

@@ -27,24 +27,24 @@ inline constexpr std::uint32_t kVersionNoteLayout = 1;
 
 // Emits the note. major, minor, build, language and codePage are integer literals;
 // productVersion is a string literal (the "ProductVersion" string value).
-#define BW_VERSION_NOTE(major, minor, build, language, codePage, productVersion)                   \
-    asm(".pushsection .note.brindlewick.version,\"a\",%note\n"                                     \
-        ".balign 4\n"                                                                             \
-        ".long 12\n"                                                                              \
-        ".long 2f - 1f\n"                                                                         \
-        ".long 1\n"                                                                               \
-        ".asciz \"Brindlewick\"\n"                                                                \
-        "1:\n"                                                                                    \
-        ".long 1\n"                                                                               \
-        ".long ((" #major ") << 16) | (" #minor ")\n"                                             \
-        ".long (" #build ") << 16\n"                                                              \
-        ".long ((" #major ") << 16) | (" #minor ")\n"                                             \
-        ".long (" #build ") << 16\n"                                                              \
-        ".short " #language "\n"                                                                  \
-        ".short " #codePage "\n"                                                                  \
-        ".asciz \"ProductVersion\"\n"                                                             \
-        ".asciz " #productVersion "\n"                                                            \
-        ".byte 0\n"                                                                               \
-        ".balign 4\n"                                                                             \
-        "2:\n"                                                                                    \
+#define BW_VERSION_NOTE(major, minor, build, language, codePage, productVersion)                                       \
+    asm(".pushsection .note.brindlewick.version,\"a\",%note\n"                                                         \
+        ".balign 4\n"                                                                                                  \
+        ".long 12\n"                                                                                                   \
+        ".long 2f - 1f\n"                                                                                              \
+        ".long 1\n"                                                                                                    \
+        ".asciz \"Brindlewick\"\n"                                                                                     \
+        "1:\n"                                                                                                         \
+        ".long 1\n"                                                                                                    \
+        ".long ((" #major ") << 16) | (" #minor ")\n"                                                                  \
+        ".long (" #build ") << 16\n"                                                                                   \
+        ".long ((" #major ") << 16) | (" #minor ")\n"                                                                  \
+        ".long (" #build ") << 16\n"                                                                                   \
+        ".short " #language "\n"                                                                                       \
+        ".short " #codePage "\n"                                                                                       \
+        ".asciz \"ProductVersion\"\n"                                                                                  \
+        ".asciz " #productVersion "\n"                                                                                 \
+        ".byte 0\n"                                                                                                    \
+        ".balign 4\n"                                                                                                  \
+        "2:\n"                                                                                                         \
         ".popsection\n")

@@ -15,8 +15,8 @@
 namespace platform {
 namespace {
 
-constexpr std::uint32_t kSectionNote = 7;   // SHT_NOTE
-constexpr std::uint32_t kSegmentNote = 4;   // PT_NOTE
+constexpr std::uint32_t kSectionNote = 7;  // SHT_NOTE
+constexpr std::uint32_t kSegmentNote = 4;  // PT_NOTE
 
 // Little-endian reads that fail instead of leaving the image.
 class Reader {
@@ -137,7 +137,12 @@ std::optional<WString> VersionRecord::String(WStringView name) const
 std::optional<VersionRecord> ParseVersionRecord(std::span<const std::uint8_t> image)
 {
     const Reader reader(image);
-    if (image.size() < 64 || std::memcmp(image.data(), "\x7f" "ELF", 4) != 0 || image[5] != 1)
+    if (image.size() < 64 ||
+        std::memcmp(image.data(),
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
+        image[5] != 1)
         return std::nullopt;  // only little-endian images
     const bool wide = image[4] == 2;
     if (!wide && image[4] != 1)
@@ -233,8 +238,8 @@ FsResult<VersionRecord> ReadVersionRecord(WStringView panelPath)
     if (!resolved.value.IsFile())
         return FsResult<VersionRecord>::Failure(ERROR_ACCESS_DENIED);
     // Opened relative to the resolved folder without following links, so it stays inside the root.
-    return ReadFromDescriptor(::openat(resolved.value.parent.Get(), resolved.value.Name().c_str(),
-                                       O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return ReadFromDescriptor(
+        ::openat(resolved.value.parent.Get(), resolved.value.Name().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 }  // namespace platform

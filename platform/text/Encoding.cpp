@@ -120,13 +120,17 @@ WString Utf8ToWide(std::string_view bytes)
         } else if (b0 >= 0xE0 && b0 <= 0xEF) {
             length = 3;
             cp = b0 & 0x0F;
-            if (b0 == 0xE0) lo = 0xA0;
-            if (b0 == 0xED) hi = 0x9F;
+            if (b0 == 0xE0)
+                lo = 0xA0;
+            if (b0 == 0xED)
+                hi = 0x9F;
         } else if (b0 >= 0xF0 && b0 <= 0xF4) {
             length = 4;
             cp = b0 & 0x07;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;
+            if (b0 == 0xF0)
+                lo = 0x90;
+            if (b0 == 0xF4)
+                hi = 0x8F;
         } else {
             out.push_back(kReplacementChar);  // stray continuation byte or invalid lead
             ++i;

@@ -80,10 +80,7 @@ public:
     using Out = Output<Char>;
     using String = typename Out::String;
 
-    CFormatter(std::basic_string_view<Char> format, std::span<const FormatArg> args)
-        : m_format(format), m_args(args)
-    {
-    }
+    CFormatter(std::basic_string_view<Char> format, std::span<const FormatArg> args) : m_format(format), m_args(args) {}
 
     std::optional<String> Run()
     {
@@ -150,12 +147,18 @@ private:
         }
         Spec spec;
         for (;; ++i) {
-            if (At(i, '-')) spec.left = true;
-            else if (At(i, '+')) spec.plus = true;
-            else if (At(i, ' ')) spec.space = true;
-            else if (At(i, '#')) spec.alternate = true;
-            else if (At(i, '0')) spec.zero = true;
-            else break;
+            if (At(i, '-'))
+                spec.left = true;
+            else if (At(i, '+'))
+                spec.plus = true;
+            else if (At(i, ' '))
+                spec.space = true;
+            else if (At(i, '#'))
+                spec.alternate = true;
+            else if (At(i, '0'))
+                spec.zero = true;
+            else
+                break;
         }
         if (At(i, '*')) {
             ++i;
@@ -292,9 +295,12 @@ private:
 
         String prefix;
         if (isSigned) {
-            if (negative) prefix.push_back(Char('-'));
-            else if (spec.plus) prefix.push_back(Char('+'));
-            else if (spec.space) prefix.push_back(Char(' '));
+            if (negative)
+                prefix.push_back(Char('-'));
+            else if (spec.plus)
+                prefix.push_back(Char('+'));
+            else if (spec.space)
+                prefix.push_back(Char(' '));
         }
         if (base == 16 && spec.alternate && !zeroValue) {
             prefix.push_back(Char('0'));

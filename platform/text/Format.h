@@ -38,14 +38,19 @@ inline constexpr int kMaxFormatWidth = 4096;
 // outlive the call (as the arguments of a call expression do).
 class FormatArg {
 public:
-    enum class Kind : std::uint8_t { Signed, Unsigned, Character, WideText, ByteText };
+    enum class Kind : std::uint8_t {
+        Signed,
+        Unsigned,
+        Character,
+        WideText,
+        ByteText
+    };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char16_t> &&
-                 !std::same_as<T, char32_t> && !std::same_as<T, wchar_t> && !std::same_as<T, char8_t>)
-    FormatArg(T value)  // NOLINT(google-explicit-constructor): arguments convert implicitly
-        : m_kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned),
-          m_bits(static_cast<std::uint64_t>(value))
+    requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char16_t> &&
+             !std::same_as<T, char32_t> && !std::same_as<T, wchar_t> && !std::same_as<T, char8_t>)
+        FormatArg(T value)  // NOLINT(google-explicit-constructor): arguments convert implicitly
+        : m_kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned), m_bits(static_cast<std::uint64_t>(value))
     {
     }
     // A wide character; also printed as its code by the integer conversions.
@@ -58,7 +63,9 @@ public:
     // 8-bit text in Windows-1252 (raw bytes are copied unchanged into 8-bit output).
     FormatArg(const std::string& bytes) : m_kind(Kind::ByteText), m_bytes(bytes) {}
     FormatArg(std::string_view bytes) : m_kind(Kind::ByteText), m_bytes(bytes) {}
-    FormatArg(const char* bytes) : m_kind(Kind::ByteText), m_bytes(bytes ? std::string_view(bytes) : std::string_view()) {}
+    FormatArg(const char* bytes) : m_kind(Kind::ByteText), m_bytes(bytes ? std::string_view(bytes) : std::string_view())
+    {
+    }
 
     template <class T>
     FormatArg(T*) = delete;  // no pointers other than texts

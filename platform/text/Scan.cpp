@@ -28,9 +28,9 @@ int DigitValue(Char c, int base)
 // Skips white space and a sign, then reads digits of the base. `negative` tells the sign; the
 // magnitude is refused above `limit`.
 template <class Char>
-std::optional<ScanResult<std::uint64_t>> ScanMagnitude(std::basic_string_view<Char> text, int base,
-                                                       bool allowMinus, std::uint64_t limitPlus,
-                                                       std::uint64_t limitMinus, bool& negative)
+std::optional<ScanResult<std::uint64_t>> ScanMagnitude(std::basic_string_view<Char> text, int base, bool allowMinus,
+                                                       std::uint64_t limitPlus, std::uint64_t limitMinus,
+                                                       bool& negative)
 {
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i])) {
@@ -75,8 +75,8 @@ template <class Char>
 std::optional<ScanResult<std::int32_t>> ScanIntT(std::basic_string_view<Char> text)
 {
     bool negative = false;
-    const auto m = ScanMagnitude(text, 10, true, std::numeric_limits<std::int32_t>::max(),
-                                 std::uint64_t{1} << 31, negative);
+    const auto m =
+        ScanMagnitude(text, 10, true, std::numeric_limits<std::int32_t>::max(), std::uint64_t{1} << 31, negative);
     if (!m) {
         return std::nullopt;
     }

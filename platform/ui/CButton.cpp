@@ -17,10 +17,7 @@ void CButton::OnEnabled(bool enabled)
         m_pushed = false;
 }
 
-bool CButton::IsOwnerDraw() const
-{
-    return (GetWindowStyle(GetSafeHwnd()) & BS_TYPEMASK) == BS_OWNERDRAW;
-}
+bool CButton::IsOwnerDraw() const { return (GetWindowStyle(GetSafeHwnd()) & BS_TYPEMASK) == BS_OWNERDRAW; }
 
 void CButton::SetPushed(bool pushed)
 {

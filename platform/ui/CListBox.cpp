@@ -53,10 +53,7 @@ bool CListBox::HasScrollBar() const
     return (GetWindowStyle(GetSafeHwnd()) & WS_VSCROLL) && GetCount() > VisibleRows();
 }
 
-int CListBox::MaxTop() const
-{
-    return std::max(0, GetCount() - VisibleRows());
-}
+int CListBox::MaxTop() const { return std::max(0, GetCount() - VisibleRows()); }
 
 RECT CListBox::ScrollBarRect() const
 {

@@ -6,10 +6,7 @@
 
 namespace platform {
 
-CScreen::CScreen()
-{
-    (void)m_surface.Create(kWidth, kHeight);
-}
+CScreen::CScreen() { (void)m_surface.Create(kWidth, kHeight); }
 
 void CScreen::SetDisplay(IDisplayBackend* display)
 {

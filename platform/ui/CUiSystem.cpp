@@ -47,9 +47,6 @@ CUiSystem::~CUiSystem()
     m_manager.reset();
 }
 
-CScreen& CUiSystem::Screen()
-{
-    return *m_manager->Screen();
-}
+CScreen& CUiSystem::Screen() { return *m_manager->Screen(); }
 
 }  // namespace platform

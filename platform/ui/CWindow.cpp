@@ -56,9 +56,6 @@ void CWindow::EndModalLoop(int result)
         PostMessage(m_hwnd, WM_NULL, 0, 0);
 }
 
-bool CWindow::ContinueModal()
-{
-    return m_continueModal;
-}
+bool CWindow::ContinueModal() { return m_continueModal; }
 
 }  // namespace platform

@@ -15,12 +15,18 @@ class CScreen;
 
 // One input event in screen coordinates (640 x 480).
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+    enum class Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        KeyDown,
+        KeyUp
+    };
     Kind kind = Kind::TouchDown;
     POINT pt{};
-    UINT vk = 0;         // virtual key of key events
-    bool alt = false;    // key events: the Alt key is held (system keys)
-    bool repeat = false; // key events: an automatic repeat of a held key
+    UINT vk = 0;          // virtual key of key events
+    bool alt = false;     // key events: the Alt key is held (system keys)
+    bool repeat = false;  // key events: an automatic repeat of a held key
 };
 
 // Where a back-end delivers its input; callable from any thread.

@@ -131,10 +131,7 @@ bool CWindowManager::TakeMessage(MSG& msg, bool remove, const DWORD* timersDueBy
     return false;
 }
 
-void CWindowManager::Wait()
-{
-    m_display.WaitForEvents(TimeToNextTimer());
-}
+void CWindowManager::Wait() { m_display.WaitForEvents(TimeToNextTimer()); }
 
 bool CWindowManager::Get(MSG& msg)
 {

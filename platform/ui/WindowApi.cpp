@@ -19,10 +19,7 @@ bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return manager != nullptr && manager->Post(window, message, wParam, lParam);
 }
 
-bool PostQuitMessage(int exitCode)
-{
-    return PostMessage(0, WM_QUIT, WPARAM(exitCode), 0);
-}
+bool PostQuitMessage(int exitCode) { return PostMessage(0, WM_QUIT, WPARAM(exitCode), 0); }
 
 bool IsWindow(HWND window)
 {

@@ -196,8 +196,14 @@ inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 
 // Packing of message parameters.
-constexpr LPARAM MakeLParam(int low, int high) { return LPARAM(std::uint32_t(std::uint16_t(low)) | (std::uint32_t(std::uint16_t(high)) << 16)); }
-constexpr WPARAM MakeWParam(int low, int high) { return WPARAM(std::uint32_t(std::uint16_t(low)) | (std::uint32_t(std::uint16_t(high)) << 16)); }
+constexpr LPARAM MakeLParam(int low, int high)
+{
+    return LPARAM(std::uint32_t(std::uint16_t(low)) | (std::uint32_t(std::uint16_t(high)) << 16));
+}
+constexpr WPARAM MakeWParam(int low, int high)
+{
+    return WPARAM(std::uint32_t(std::uint16_t(low)) | (std::uint32_t(std::uint16_t(high)) << 16));
+}
 constexpr int LowWord(std::uintptr_t v) { return int(v & 0xFFFF); }
 constexpr int HighWord(std::uintptr_t v) { return int((v >> 16) & 0xFFFF); }
 // The signed coordinates of a touch message's long parameter.

@@ -138,8 +138,8 @@ RECT CWindowManager::ClientSize(const Record& r) const
     return RECT{0, 0, std::max<LONG>(0, RectWidth(r.rect) - 2 * b), std::max<LONG>(0, RectHeight(r.rect) - 2 * b)};
 }
 
-bool CWindowManager::Create(CWindow& object, DWORD exStyle, WStringView className, WStringView text, DWORD style,
-                            int x, int y, int cx, int cy, HWND parent, UINT id, void* param)
+bool CWindowManager::Create(CWindow& object, DWORD exStyle, WStringView className, WStringView text, DWORD style, int x,
+                            int y, int cx, int cy, HWND parent, UINT id, void* param)
 {
     if (object.m_hwnd != 0)
         return false;  // the object already has a window: a contract violation, nothing changes
@@ -525,7 +525,8 @@ bool CWindowManager::SetPos(HWND window, HWND insertAfter, int x, int y, int cx,
         }
     }
     if (zChanged || moved || shownChanged) {
-        WINDOWPOS pos{window, insertAfter, int(rect.left), int(rect.top), int(RectWidth(rect)), int(RectHeight(rect)), flags};
+        WINDOWPOS pos{window, insertAfter, int(rect.left), int(rect.top), int(RectWidth(rect)), int(RectHeight(rect)),
+                      flags};
         Send(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     }
     RefreshCaret();
@@ -795,8 +796,8 @@ std::string CWindowManager::DescribeTree() const
         if (r == nullptr)
             return;
         char line[256];
-        std::snprintf(line, sizeof line, "%*s0x%08X class=\"%s\" id=%u visible=%d enabled=%d rect=%d,%d,%d,%d", depth * 2,
-                      "", unsigned(window), WideToUtf8(r->className).c_str(), unsigned(r->id),
+        std::snprintf(line, sizeof line, "%*s0x%08X class=\"%s\" id=%u visible=%d enabled=%d rect=%d,%d,%d,%d",
+                      depth * 2, "", unsigned(window), WideToUtf8(r->className).c_str(), unsigned(r->id),
                       (r->style & WS_VISIBLE) ? 1 : 0, (r->style & WS_DISABLED) ? 0 : 1, int(r->rect.left),
                       int(r->rect.top), int(r->rect.right), int(r->rect.bottom));
         out += line;

@@ -16,11 +16,11 @@ TEST(CMainCommandLineInfo, ParsesTheUpdatersSwitches)
     const Case cases[] = {
         {{}, 0, 0},
         {{u"-pid:123", u"-reboot:5"}, 123, 5},
-        {{u"-Reboot:5"}, 0, 0},          // letter case counts
-        {{u"-reboot:"}, 0, 0},           // no digits
-        {{u"/reboot:7"}, 0, 7},          // "/" marks a switch too
-        {{u"reboot:7"}, 0, 0},           // a plain word is no switch
-        {{u"-reboot:12abc"}, 0, 12},     // digits up to the first other character
+        {{u"-Reboot:5"}, 0, 0},            // letter case counts
+        {{u"-reboot:"}, 0, 0},             // no digits
+        {{u"/reboot:7"}, 0, 7},            // "/" marks a switch too
+        {{u"reboot:7"}, 0, 0},             // a plain word is no switch
+        {{u"-reboot:12abc"}, 0, 12},       // digits up to the first other character
         {{u"-reboot:99999999999"}, 0, 0},  // does not fit 32 bits
         {{u"-pid:4294967295", u"-x"}, 4294967295u, 0},
     };

@@ -61,7 +61,7 @@ public:
     bool Ok() const { return m_ok; }
 
 private:
-    rlimit m_old {};
+    rlimit m_old{};
     bool m_ok = false;
 };
 

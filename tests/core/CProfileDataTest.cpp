@@ -113,21 +113,46 @@ CProfileData Distinct()
     CProfileData data;
     data.SetName(u"Invoices");
     std::int32_t next = 1000;
-    for (std::int32_t* field : {&data.m_speed, &data.m_scanWithoutInk, &data.m_feederMode, &data.m_preFeed,
-                                &data.m_extendedFeed, &data.m_autoLift, &data.m_autoDown, &data.m_reFeed,
-                                &data.m_softFeed, &data.m_reloadTime, &data.m_reloadTimePlus, &data.m_separation,
-                                &data.m_separationPressure, &data.m_doublePaper, &data.m_dpSensorLeft,
-                                &data.m_dpSensorLeftMiddle, &data.m_dpSensorMiddle, &data.m_dpSensorMiddleRight,
-                                &data.m_dpSensorRight, &data.m_dpError, &data.m_dpSound, &data.m_dpDetection,
-                                &data.m_dpSensitivity, &data.m_dpMinLength, &data.m_dpAreaMode,
-                                &data.m_dpAreaBoundary, &data.m_dpLengthDetection, &data.m_dpMaxOverLength,
-                                &data.m_paperClip, &data.m_paperClipSensitivity}) {
+    for (std::int32_t* field : {&data.m_speed,
+                                &data.m_scanWithoutInk,
+                                &data.m_feederMode,
+                                &data.m_preFeed,
+                                &data.m_extendedFeed,
+                                &data.m_autoLift,
+                                &data.m_autoDown,
+                                &data.m_reFeed,
+                                &data.m_softFeed,
+                                &data.m_reloadTime,
+                                &data.m_reloadTimePlus,
+                                &data.m_separation,
+                                &data.m_separationPressure,
+                                &data.m_doublePaper,
+                                &data.m_dpSensorLeft,
+                                &data.m_dpSensorLeftMiddle,
+                                &data.m_dpSensorMiddle,
+                                &data.m_dpSensorMiddleRight,
+                                &data.m_dpSensorRight,
+                                &data.m_dpError,
+                                &data.m_dpSound,
+                                &data.m_dpDetection,
+                                &data.m_dpSensitivity,
+                                &data.m_dpMinLength,
+                                &data.m_dpAreaMode,
+                                &data.m_dpAreaBoundary,
+                                &data.m_dpLengthDetection,
+                                &data.m_dpMaxOverLength,
+                                &data.m_paperClip,
+                                &data.m_paperClipSensitivity}) {
         *field = next++;
     }
-    for (auto& v : data.m_paperClipSensors) v = next++;
-    for (auto& v : data.m_shutter) v = next++;
-    for (auto& v : data.m_sort) v = next++;
-    for (auto& v : data.m_patch) v = next++;
+    for (auto& v : data.m_paperClipSensors)
+        v = next++;
+    for (auto& v : data.m_shutter)
+        v = next++;
+    for (auto& v : data.m_sort)
+        v = next++;
+    for (auto& v : data.m_patch)
+        v = next++;
     data.m_pedal = {4003, 4050, 0xFFFFFFF0u};
     data.m_screens[1].m_pages[3][9] = 4004;
     data.m_errorLayouts[6].m_title = u"Jam";

@@ -33,8 +33,8 @@ public:
         }
         return {};
     }
-    std::map<WString, WString> m_folders = {{u"Anna", kUsers + u"Anna\\"}, {u"Bob", kUsers + u"Bob\\"},
-                                            {u"Cid", kUsers + u"Cid\\"}};
+    std::map<WString, WString> m_folders = {
+        {u"Anna", kUsers + u"Anna\\"}, {u"Bob", kUsers + u"Bob\\"}, {u"Cid", kUsers + u"Cid\\"}};
 };
 
 class ProfileListTest : public TempRootTest {
@@ -199,7 +199,8 @@ TEST_F(ProfileListTest, ProfilesFromAnotherFolderAreSavedIntoTheUsersFolder)
     for (int n = 0; n < 2; ++n) {
         CProfile stick(8 + n, u"Cid");
         stick.Current().m_speed = 160 + n;
-        ASSERT_TRUE(stick.CSafeDataFile::Save(BuildFolderPath(Folder::StickUser, n == 0 ? u"UserProfile_01.prf" : u"UserProfile_02.prf")));
+        ASSERT_TRUE(stick.CSafeDataFile::Save(
+            BuildFolderPath(Folder::StickUser, n == 0 ? u"UserProfile_01.prf" : u"UserProfile_02.prf")));
     }
     // The user's own files hold an older state with high sequence numbers.
     CProfile own(8, u"Cid");

@@ -82,7 +82,8 @@ TEST_F(SystemDataTest, Version100IsConvertedAndWrittenBack)
 {
     std::vector<std::uint8_t> payload(560, 0);
     auto put = [&](std::size_t offset, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) payload[offset + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            payload[offset + std::size_t(i)] = std::uint8_t(value >> (8 * i));
     };
     put(0, 100);
     put(4, 9);
@@ -92,7 +93,8 @@ TEST_F(SystemDataTest, Version100IsConvertedAndWrittenBack)
     payload[20] = 'K';
     payload[22] = '1';
     put(532, 0x00010005);
-    for (std::size_t i = 0; i < 6; ++i) put(536 + 4 * i, std::uint32_t(300 + i));
+    for (std::size_t i = 0; i < 6; ++i)
+        put(536 + 4 * i, std::uint32_t(300 + i));
     WriteCopy(payload);
 
     CSystemData data(kPath);

@@ -7,9 +7,9 @@
 namespace {
 
 const std::map<WString, WString> kUnitTexts = {
-    {u"@Text.DecimalPoint", u"."},   {u"@Text.Unit.MM", u"mm"},    {u"@Text.Unit.CM", u"cm"},
-    {u"@Text.Unit.Inch", u"in"},     {u"@Text.Unit.Percent", u"%"}, {u"@Text.Unit.Minute", u"min"},
-    {u"@Text.Unit.Hour", u"h"},      {u"@Text.Unit.Second", u"s"},
+    {u"@Text.DecimalPoint", u"."}, {u"@Text.Unit.MM", u"mm"},     {u"@Text.Unit.CM", u"cm"},
+    {u"@Text.Unit.Inch", u"in"},   {u"@Text.Unit.Percent", u"%"}, {u"@Text.Unit.Minute", u"min"},
+    {u"@Text.Unit.Hour", u"h"},    {u"@Text.Unit.Second", u"s"},
 };
 
 TEST(CUnitValue, KindsInBothMeasurementSystems)

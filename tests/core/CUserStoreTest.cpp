@@ -72,7 +72,8 @@ protected:
         std::uint32_t best = 0;
         for (const WString suffix : {u".1", u".2"}) {
             const std::optional<std::string> file = m_root.ReadFile(kStorePath + suffix);
-            if (!file) continue;
+            if (!file)
+                continue;
             const std::vector<std::uint8_t> image(file->begin(), file->end());
             const std::uint32_t sequence = CSafeDataFile::CheckCopy(image);
             if (sequence > best) {
@@ -203,7 +204,8 @@ TEST_F(UserStoreTest, CreatedAccountOfTypeFourHundredAtStart)
 
 TEST_F(UserStoreTest, LogOnResults)
 {
-    WriteStore(201, {{u"Administrator", u"", 300, 100}, {u"Anna", CheapHash("Secret"), 200, 309}, {u"Bob", u"", 100, 309}});
+    WriteStore(201,
+               {{u"Administrator", u"", 300, 100}, {u"Anna", CheapHash("Secret"), 200, 309}, {u"Bob", u"", 100, 309}});
     m_store.InitAccounts();
     struct Case {
         WString name, password;
@@ -215,7 +217,7 @@ TEST_F(UserStoreTest, LogOnResults)
         {u"", u"", LOGON_ALREADY, u""},
         {u"anna", u"secret", LOGON_WRONG_PASSWORD, u""},  // passwords are compared exactly
         {u"ANNA", u"Secret", LOGON_OK, u"Anna"},
-        {u"aNNa", u"wrong", LOGON_ALREADY, u"Anna"},       // the current account in other case
+        {u"aNNa", u"wrong", LOGON_ALREADY, u"Anna"},  // the current account in other case
         {u"Bob", u"x", LOGON_WRONG_PASSWORD, u"Anna"},
         {u"bob", u"", LOGON_OK, u"Bob"},
     };
@@ -246,10 +248,10 @@ TEST_F(UserStoreTest, AddUserRefusesTakenUnsafeNamesAndOtherTypes)
     m_store.InitAccounts();
     ASSERT_TRUE(m_store.AddUser(u"Night Shift", u"", 200));
     EXPECT_EQ(m_store.GetUserFolder(u"Night Shift"), kUsers + u"Night_Shift\\");
-    const WString refused[] = {u"night shift", u"Night_Shift", u"NIGHT_shift", u"", u".", u"..", u"a/b", u"a\\b",
-                               u"a:b", u"a*b", u"a?b", u"a\"b", u"a<b", u"a>b", u"a|b", u"a\tb", u" lead",
-                               u"trail ", u".hidden", u"dot.", u"default", u"DEFAULT", u"service",
-                               u"administrator"};
+    const WString refused[] = {
+        u"night shift", u"Night_Shift", u"NIGHT_shift", u"",     u".",       u"..",      u"a/b",     u"a\\b",
+        u"a:b",         u"a*b",         u"a?b",         u"a\"b", u"a<b",     u"a>b",     u"a|b",     u"a\tb",
+        u" lead",       u"trail ",      u".hidden",     u"dot.", u"default", u"DEFAULT", u"service", u"administrator"};
     for (const WString& name : refused) {
         EXPECT_FALSE(m_store.AddUser(name, u"", 100)) << platform::WideToUtf8(name);
     }
@@ -393,10 +395,10 @@ TEST_F(UserStoreTest, RightsFiltersAndTypes)
         bool edit, remove, stick;
     };
     const Case cases[] = {
-        {&anna, &admin, true, false, false}, {&anna, &bob, true, true, true},    {&anna, &anna, true, false, true},
-        {&service, &admin, true, false, false}, {&service, &bob, false, false, false},
-        {&bob, &anna, false, false, false},   {&defaultUser, &bob, true, true, true},
-        {&anna, &service, false, false, false},
+        {&anna, &admin, true, false, false},    {&anna, &bob, true, true, true},
+        {&anna, &anna, true, false, true},      {&service, &admin, true, false, false},
+        {&service, &bob, false, false, false},  {&bob, &anna, false, false, false},
+        {&defaultUser, &bob, true, true, true}, {&anna, &service, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CUserAccount::MayEdit(*c.current, *c.other), c.edit)
@@ -429,8 +431,8 @@ TEST_F(UserStoreTest, RightsFiltersAndTypes)
         bool result;
     };
     const TypeCase types[] = {
-        {0, false, 100, true},  {100, false, 200, true},  {200, false, 300, false},
-        {300, true, 400, true}, {400, true, 0, false},    {300, false, 400, false},
+        {0, false, 100, true},  {100, false, 200, true}, {200, false, 300, false},
+        {300, true, 400, true}, {400, true, 0, false},   {300, false, 400, false},
     };
     for (const TypeCase& t : types) {
         std::int32_t type = t.from;
@@ -451,7 +453,8 @@ TEST_F(UserStoreTest, AccountSettingsFileKeepsTheProfiles)
     EXPECT_FALSE(bob.SetLastProfile(3));
     EXPECT_TRUE(bob.SetStartProfile(9));
     EXPECT_EQ(bob.GetStartProfile(), 9);
-    EXPECT_TRUE(m_root.Exists(kUsers + u"Bob\\UserSettings.dat.1") || m_root.Exists(kUsers + u"Bob\\UserSettings.dat.2"));
+    EXPECT_TRUE(m_root.Exists(kUsers + u"Bob\\UserSettings.dat.1") ||
+                m_root.Exists(kUsers + u"Bob\\UserSettings.dat.2"));
 
     CUserStore again(kStorePath);
     again.InitAccounts();

@@ -58,11 +58,23 @@ TEST_F(DispatcherTest, ScannerCommandsQueueTheirLines)
         std::uint32_t id;
         Lines lines;
     } rows[] = {
-        {4003, {"SBUTTON:1"}},      {4004, {"SBUTTON:2"}},   {4005, {"SBUTTON:8"}},   {4013, {"SBUTTON:4"}},
-        {4006, {"SERROR:1", "SBUTTON:1"}},                   {2303, {"SERROR:1"}},    {4060, {"SBUTTON:256"}},
-        {4061, {"SBUTTON:512"}},    {4062, {"SBUTTON:1024"}}, {4063, {"SBUTTON:2048"}}, {4028, {"WLIFT:1"}},
-        {4029, {"WLIFT:0"}},        {4121, {"SORT"}},        {4500, {"EMPTY"}},       {4212, {"DFANSWER:0"}},
-        {4213, {"DFANSWER:1"}},     {4214, {"DFANSWER:2"}},
+        {4003, {"SBUTTON:1"}},
+        {4004, {"SBUTTON:2"}},
+        {4005, {"SBUTTON:8"}},
+        {4013, {"SBUTTON:4"}},
+        {4006, {"SERROR:1", "SBUTTON:1"}},
+        {2303, {"SERROR:1"}},
+        {4060, {"SBUTTON:256"}},
+        {4061, {"SBUTTON:512"}},
+        {4062, {"SBUTTON:1024"}},
+        {4063, {"SBUTTON:2048"}},
+        {4028, {"WLIFT:1"}},
+        {4029, {"WLIFT:0"}},
+        {4121, {"SORT"}},
+        {4500, {"EMPTY"}},
+        {4212, {"DFANSWER:0"}},
+        {4213, {"DFANSWER:1"}},
+        {4214, {"DFANSWER:2"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);

@@ -26,7 +26,8 @@ class LogOnTest : public SystemTest {
 protected:
     void StartWithAccounts()
     {
-        WriteProgramFile(u"Settings.txt", "User.Administrator.Password=" + platform::WideToUtf8(CheapHash("admin")) + "\r\n");
+        WriteProgramFile(u"Settings.txt",
+                         "User.Administrator.Password=" + platform::WideToUtf8(CheapHash("admin")) + "\r\n");
         Start();
         ASSERT_TRUE(System().Users().AddUserWithStoredPassword(u"Anna", CheapHash("pw"), USER_TYPE_USER));
         ASSERT_TRUE(System().Users().AddUserWithStoredPassword(u"Boss", CheapHash("pw"), USER_TYPE_ADMINISTRATOR));
@@ -83,10 +84,32 @@ TEST_F(LogOnTest, LogOnByTypedPassword)
         const char16_t* subtitle;
         bool logInPageClosed;
     } rows[] = {
-        {"unknown name", u"Zed", u"pw", false, 0, {LogOnBox(u"@MsgBox.LogOnUser.UnknownUser")}, u"", {}, 0, false,
-         {}, u"-", false},
-        {"wrong password", u"Anna", u"PW", false, 0, {LogOnBox(u"@MsgBox.LogOnUser.InvalidPassword")}, u"", {}, 0,
-         false, {}, u"-", false},
+        {"unknown name",
+         u"Zed",
+         u"pw",
+         false,
+         0,
+         {LogOnBox(u"@MsgBox.LogOnUser.UnknownUser")},
+         u"",
+         {},
+         0,
+         false,
+         {},
+         u"-",
+         false},
+        {"wrong password",
+         u"Anna",
+         u"PW",
+         false,
+         0,
+         {LogOnBox(u"@MsgBox.LogOnUser.InvalidPassword")},
+         u"",
+         {},
+         0,
+         false,
+         {},
+         u"-",
+         false},
         {"already logged on", u"anna", u"", true, 1, {}, u"Anna", {}, 0, false, {}, u"-", false},
         // A new pair of profiles for the account: its profile 0 is committed through 504.
         {"success", u"anna", u"pw", false, 1, {}, u"Anna", {"11   200309 Anna"}, 0, true, {}, u"Anna", true},
@@ -165,8 +188,8 @@ TEST_F(LogOnTest, LogOffAsksThenBringsBackTheDefaultUser)
     // Cancel changes nothing.
     m_ui.m_boxAnswer = 2;
     EXPECT_EQ(System().LogOff(), 0);
-    EXPECT_EQ(m_ui.m_boxes, (std::vector<Box>{{u"@MsgBox.LogOffUser.Title", u"@MsgBox.LogOffUser.Text",
-                                               kMsgBoxOkCancel, u"Night shift", kMainWindow}}));
+    EXPECT_EQ(m_ui.m_boxes, (std::vector<Box>{{u"@MsgBox.LogOffUser.Title", u"@MsgBox.LogOffUser.Text", kMsgBoxOkCancel,
+                                               u"Night shift", kMainWindow}}));
     EXPECT_EQ(CurrentName(), u"Anna");
     EXPECT_TRUE(ProfileSends().empty());
 
@@ -270,8 +293,8 @@ TEST_F(StickLogOnTest, ConfigurationFilesLogOnOrAreRefused)
          LogOnBox(u"@MsgBox.LogOnUser.InvalidPassword"), u"", true},
         {"the older scrambled form", [legacy](StickLogOnTest&) { return Account("Anna", legacy, 0, 0); }, std::nullopt,
          u"Anna", true},
-        {"mode 1 creates a user", [](StickLogOnTest&) { return Account("Neu", CheapHash("x"), 200, 1); },
-         std::nullopt, u"Neu", true},
+        {"mode 1 creates a user", [](StickLogOnTest&) { return Account("Neu", CheapHash("x"), 200, 1); }, std::nullopt,
+         u"Neu", true},
         {"mode 0 with an unknown name", [](StickLogOnTest&) { return Account("Neu", CheapHash("x"), 200, 0); },
          LogOnBox(u"@MsgBox.LogOnUser.UnknownUser"), u"", false},
         {"mode 1 with an administrator's type", [](StickLogOnTest&) { return Account("Neu", CheapHash("x"), 300, 1); },
@@ -280,7 +303,8 @@ TEST_F(StickLogOnTest, ConfigurationFilesLogOnOrAreRefused)
          LogOnBox(u"@MsgBox.LogOnUser.InvalidType"), u"", true},
         {"type 0 naming the service account", [](StickLogOnTest&) { return Account("Service", u"", 0, 0); },
          LogOnBox(u"@MsgBox.LogOnUser.InvalidType"), u"", true},
-        {"a name that leaves the users folder", [](StickLogOnTest&) { return Account("..\\x", CheapHash("x"), 200, 1); },
+        {"a name that leaves the users folder",
+         [](StickLogOnTest&) { return Account("..\\x", CheapHash("x"), 200, 1); },
          LogOnBox(u"@MsgBox.LogOnUser.UnknownUser"), u"", false},
     };
     for (const auto& row : rows) {

@@ -26,9 +26,16 @@ const WString kImport = u"\\Temp\\Settings\\";
 // ---- Fixtures: the program folder and the unpacked import ----
 
 const std::vector<WString> kComplete = {
-    u"DataProfile_00.prf.1", u"DataProfile_00.prf.2", u"DataProfile_01.prf.1", u"DataProfile_01.prf.2",
-    u"DataUser.dat.1",       u"DataUser.dat.2",       u"DataSystem.dat.1",     u"DataSystem.dat.2",
-    u"Users\\Anna\\DataProfile_08.prf.1",             u"Users\\Anna\\DataProfile_08.prf.2",
+    u"DataProfile_00.prf.1",
+    u"DataProfile_00.prf.2",
+    u"DataProfile_01.prf.1",
+    u"DataProfile_01.prf.2",
+    u"DataUser.dat.1",
+    u"DataUser.dat.2",
+    u"DataSystem.dat.1",
+    u"DataSystem.dat.2",
+    u"Users\\Anna\\DataProfile_08.prf.1",
+    u"Users\\Anna\\DataProfile_08.prf.2",
 };
 
 std::vector<WString> Without(std::vector<WString> files, WStringView prefix)
@@ -64,15 +71,29 @@ std::vector<ScriptCase> Cases()
         }
     }
     const std::vector<WString> stalePanel = {
-        u"DataProfile_00.prf.1", u"DataProfile_00.prf.2", u"DataProfile_05.prf.1", u"DataProfile_05.prf.2",
-        u"DataUser.dat.1",       u"DataUser.dat.2",       u"DataSystem.dat.1",     u"DataSystem.dat.2",
-        u"Users\\Anna\\DataProfile_08.prf.1",             u"Users\\Anna\\DataProfile_08.prf.2",
-        u"Users\\Anna\\DataProfile_09.prf.1",             u"Users\\Bert\\DataProfile_08.prf.1",
+        u"DataProfile_00.prf.1",
+        u"DataProfile_00.prf.2",
+        u"DataProfile_05.prf.1",
+        u"DataProfile_05.prf.2",
+        u"DataUser.dat.1",
+        u"DataUser.dat.2",
+        u"DataSystem.dat.1",
+        u"DataSystem.dat.2",
+        u"Users\\Anna\\DataProfile_08.prf.1",
+        u"Users\\Anna\\DataProfile_08.prf.2",
+        u"Users\\Anna\\DataProfile_09.prf.1",
+        u"Users\\Bert\\DataProfile_08.prf.1",
         u"Users\\Bert\\Old\\Notes.txt",
     };
     const std::vector<WString> staleImport = {
-        u"DataProfile_00.prf.1", u"DataProfile_00.prf.2", u"DataUser.dat.1", u"DataSystem.dat.1", u"DataSystem.dat.2",
-        u"Users\\Anna\\DataProfile_08.prf.1", u"Users\\Anna\\DataProfile_08.prf.2", u"Info.txt",
+        u"DataProfile_00.prf.1",
+        u"DataProfile_00.prf.2",
+        u"DataUser.dat.1",
+        u"DataSystem.dat.1",
+        u"DataSystem.dat.2",
+        u"Users\\Anna\\DataProfile_08.prf.1",
+        u"Users\\Anna\\DataProfile_08.prf.2",
+        u"Info.txt",
     };
     std::map<WString, bool> staleAfter = AllFrom(staleImport, true);
     staleAfter.erase(u"Info.txt");
@@ -246,8 +267,8 @@ TEST(RestoreFlagsTest, BlocksAndTheUpdatersNumber)
         std::uint32_t blocks;
         std::uint32_t commandFlags;
     } rows[] = {
-        {0x21, 0x21, 33},           {0x10000021, 0x21, 33},       {0, 63, 63},
-        {0x1000000, 63, 0x100003F}, {0xF0000000, 63, 63},         {0x1000008, 0x08, 0x1000008},
+        {0x21, 0x21, 33},           {0x10000021, 0x21, 33}, {0, 63, 63},
+        {0x1000000, 63, 0x100003F}, {0xF0000000, 63, 63},   {0x1000008, 0x08, 0x1000008},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.flags);

@@ -231,11 +231,16 @@ TEST_F(ScannerEventsTest, InkLevelsAndTheirErrorListItems)
         int items;
         std::int32_t level;  // of the head's item
     } rows[] = {
-        {0, 79200000, 1, 1, ERROR_LEVEL_WARNING}, {0, 80000000, 0, 1, ERROR_LEVEL_ERROR},
-        {0, 76000000, 5, 1, ERROR_LEVEL_WARNING}, {0, 72800000, 9, 1, ERROR_LEVEL_WARNING},
-        {0, 72000000, 10, 0, -1},                 {0, 0, 100, 0, -1},
-        {1, 90000000, 0, 1, ERROR_LEVEL_ERROR},   {1, INT_MIN, 100, 0, -1},
-        {1, INT_MAX, 0, 1, ERROR_LEVEL_ERROR},    {1, -5, 100, 0, -1},
+        {0, 79200000, 1, 1, ERROR_LEVEL_WARNING},
+        {0, 80000000, 0, 1, ERROR_LEVEL_ERROR},
+        {0, 76000000, 5, 1, ERROR_LEVEL_WARNING},
+        {0, 72800000, 9, 1, ERROR_LEVEL_WARNING},
+        {0, 72000000, 10, 0, -1},
+        {0, 0, 100, 0, -1},
+        {1, 90000000, 0, 1, ERROR_LEVEL_ERROR},
+        {1, INT_MIN, 100, 0, -1},
+        {1, INT_MAX, 0, 1, ERROR_LEVEL_ERROR},
+        {1, -5, 100, 0, -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.head) + " " + std::to_string(row.used));

@@ -18,9 +18,9 @@ TEST(ScannerSerial, IdentifierFromTheLastFourCharacters)
         const char16_t* serial;
         std::int32_t id;
     } rows[] = {
-        {u"AB001234", 1234}, {u"..1234", 1234}, {u"0815", 815}, {u"XY12AB", 12}, {u"12AB", 12},
-        {u"AB12", 0},        {u" 123", 123},    {u"SN  -42", -42}, {u"+7", 7},   {u"-", 0},
-        {u"", 0},            {u"123", 123},     {u"9999", 9999}, {u"99999", 9999},
+        {u"AB001234", 1234}, {u"..1234", 1234}, {u"0815", 815}, {u"XY12AB", 12}, {u"12AB", 12}, {u"AB12", 0},
+        {u" 123", 123},      {u"SN  -42", -42}, {u"+7", 7},     {u"-", 0},       {u"", 0},      {u"123", 123},
+        {u"9999", 9999},     {u"99999", 9999},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         EXPECT_EQ(ScannerIdFromSerial(rows[i].serial), rows[i].id) << "row " << i;
@@ -110,8 +110,11 @@ TEST_F(ScannerIdTest, CheckResultDecidesTheConfirmButton)
         std::int32_t id;
         std::int32_t answer;
         std::uint32_t state;
-    } rows[] = {{1234, 5, kCommandDisabled}, {1234, 0, kCommandEnabled}, {0, 0, kCommandDisabled},
-                {10000, 0, kCommandDisabled}, {9999, 0, kCommandEnabled}};
+    } rows[] = {{1234, 5, kCommandDisabled},
+                {1234, 0, kCommandEnabled},
+                {0, 0, kCommandDisabled},
+                {10000, 0, kCommandDisabled},
+                {9999, 0, kCommandEnabled}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.id) + " " + std::to_string(row.answer));
         FreshRoot();

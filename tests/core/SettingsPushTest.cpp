@@ -92,7 +92,9 @@ TEST_F(SettingsPushTest, OneChangedFieldSendsExactlyItsLines)
     const ChangeRow rows[] = {
         {"speed", 0, 0, [](CSystem&, CProfileData& p) { p.m_speed = 160; }, {"WDPM:160"}},
         {"speed below the model's lowest", 0, 0, [](CSystem&, CProfileData& p) { p.m_speed = 60; }, {}},
-        {"speed above the reported limit", 0, 0,
+        {"speed above the reported limit",
+         0,
+         0,
          [](CSystem& s, CProfileData& p) {
              s.SetSpeedLimit(130);
              p.m_speed = 200;
@@ -100,13 +102,24 @@ TEST_F(SettingsPushTest, OneChangedFieldSendsExactlyItsLines)
          {"WDPM:130"}},
         {"feeder mode", 0, 0, [](CSystem&, CProfileData& p) { p.m_feederMode = 3; }, {"WMODUS:3"}},
         {"feeder mode 7 with motor version 1", 0, 0, [](CSystem&, CProfileData& p) { p.m_feederMode = 7; }, {}},
-        {"double-paper error", 0, 0, [](CSystem&, CProfileData& p) { p.m_dpError = 2; },
+        {"double-paper error",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_dpError = 2; },
          {"WDFEED:1,1,1,2,0,1,0,0,0,100"}},
-        {"double-paper error, twelve values", 1, 0, [](CSystem&, CProfileData& p) { p.m_dpError = 2; },
+        {"double-paper error, twelve values",
+         1,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_dpError = 2; },
          {"WDFEED5:1,1,1,1,1,2,0,1,0,0,0,100"}},
-        {"double-paper detection off", 0, 0, [](CSystem&, CProfileData& p) { p.m_doublePaper = 0; },
+        {"double-paper detection off",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_doublePaper = 0; },
          {"WDFEED:0,0,0,0,0,1,0,0,0,100"}},
-        {"a sensor while detection is off", 0, 0,
+        {"a sensor while detection is off",
+         0,
+         0,
          [](CSystem&, CProfileData& p) {
              p.m_doublePaper = 0;
              p.m_dpError = 1;
@@ -114,12 +127,19 @@ TEST_F(SettingsPushTest, OneChangedFieldSendsExactlyItsLines)
          },
          {"WDFEED:0,0,0,1,0,1,0,0,0,100"}},
         // Any of the twelve values sends the command, also one the ten-value form leaves out.
-        {"left-middle sensor on the ten-value command", 0, 0,
-         [](CSystem&, CProfileData& p) { p.m_dpSensorLeftMiddle = 0; }, {"WDFEED:1,1,1,0,0,1,0,0,0,100"}},
+        {"left-middle sensor on the ten-value command",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_dpSensorLeftMiddle = 0; },
+         {"WDFEED:1,1,1,0,0,1,0,0,0,100"}},
         {"length detection 1", 0, 0, [](CSystem&, CProfileData& p) { p.m_dpLengthDetection = 1; }, {"WDFLEN:50"}},
         {"length detection 2", 0, 0, [](CSystem&, CProfileData& p) { p.m_dpLengthDetection = 2; }, {}},
         {"separation", 0, 0, [](CSystem&, CProfileData& p) { p.m_separation = 0; }, {"WSEPA:0"}},
-        {"separation force without the feature", 0, 0, [](CSystem&, CProfileData& p) { p.m_separationPressure = 3; }, {}},
+        {"separation force without the feature",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_separationPressure = 3; },
+         {}},
         {"separation force", 2, 0, [](CSystem&, CProfileData& p) { p.m_separationPressure = 3; }, {"WSFORCE:3"}},
         {"pre-feed", 0, 0, [](CSystem&, CProfileData& p) { p.m_preFeed = 0; }, {"WPFEED:0"}},
         {"extended feed", 0, 0, [](CSystem&, CProfileData& p) { p.m_extendedFeed = 1; }, {"WEFEED:1"}},
@@ -130,24 +150,44 @@ TEST_F(SettingsPushTest, OneChangedFieldSendsExactlyItsLines)
         {"reload time on model A", 0, 0, [](CSystem&, CProfileData& p) { p.m_reloadTime = 3000; }, {}},
         {"paper clip without detection", 0, 0, [](CSystem&, CProfileData& p) { p.m_paperClip = 0; }, {}},
         {"paper clip", 0, 1, [](CSystem&, CProfileData& p) { p.m_paperClip = 0; }, {"WSTAPON:0"}},
-        {"paper-clip sensitivity", 0, 1, [](CSystem&, CProfileData& p) { p.m_paperClipSensitivity = 3; },
+        {"paper-clip sensitivity",
+         0,
+         1,
+         [](CSystem&, CProfileData& p) { p.m_paperClipSensitivity = 3; },
          {"WSTAPLE:1,1,1,1,3"}},
-        {"shutter all to the rear", 0, 0, [](CSystem&, CProfileData& p) { p.m_shutter[ProfileBlock::Mode] = 1; },
+        {"shutter all to the rear",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_shutter[ProfileBlock::Mode] = 1; },
          {"WSHUTTER:127,0,0,0,0,0", "WSHLEN:0,0,0", "WSHDFUP:0"}},
-        {"shutter double paper", 0, 0, [](CSystem&, CProfileData& p) { p.m_shutter[ProfileBlock::DoublePaper] = 1; },
+        {"shutter double paper",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_shutter[ProfileBlock::DoublePaper] = 1; },
          {"WSHUTTER:0,0,0,0,0,0", "WSHLEN:0,0,0", "WSHDFUP:1"}},
-        {"shutter mode 3 sends no WSHUTTER", 0, 0, [](CSystem&, CProfileData& p) { p.m_shutter[ProfileBlock::Mode] = 3; },
+        {"shutter mode 3 sends no WSHUTTER",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_shutter[ProfileBlock::Mode] = 3; },
          {"WSHLEN:0,0,0", "WSHDFUP:0"}},
-        {"sort run", 0, 0, [](CSystem&, CProfileData& p) { p.m_sort[ProfileBlock::Mode] = 1; },
+        {"sort run",
+         0,
+         0,
+         [](CSystem&, CProfileData& p) { p.m_sort[ProfileBlock::Mode] = 1; },
          {"WSORT:127,0,0,0,0,0", "WSOLEN:0,0,0", "WSODFUP:0"}},
-        {"patch functions", 0, 0,
+        {"patch functions",
+         0,
+         0,
          [](CSystem&, CProfileData& p) {
              p.m_patch[4] = 3;  // "PE.6"
              p.m_patch[5] = 5;  // "PE.T"
              p.m_patch[0] = 1;  // "PE.1"
          },
          {"WPATCH:3,0,1,0,0,5"}},
-        {"scanner name", 0, 0, [](CSystem& s, CProfileData&) { s.SystemData().Record().SetScannerName(u"Line 7"); },
+        {"scanner name",
+         0,
+         0,
+         [](CSystem& s, CProfileData&) { s.SystemData().Record().SetScannerName(u"Line 7"); },
          {"WSNAME:{6}Line 7"}},
     };
     for (const ChangeRow& row : rows) {
@@ -206,8 +246,8 @@ TEST_F(SettingsPushTest, PatchFunctionAboveFiveIsSentAsNoneAndLoggedOncePerPush)
     auto& sort = Profile().m_sort;
     sort[ProfileBlock::Mode] = 2;
     sort[ProfileBlock::Patch4] = (6 << 16);
-    EXPECT_EQ(Push(), (Lines{"WSHUTTER:8,0,0,0,0,0", "WSHLEN:0,0,0", "WSHDFUP:0", "WSORT:0,0,0,0,0,0",
-                             "WSOLEN:0,0,0", "WSODFUP:0"}));
+    EXPECT_EQ(Push(), (Lines{"WSHUTTER:8,0,0,0,0,0", "WSHLEN:0,0,0", "WSHDFUP:0", "WSORT:0,0,0,0,0,0", "WSOLEN:0,0,0",
+                             "WSODFUP:0"}));
     int notes = 0;
     for (const std::string& line : LogLines()) {
         notes += line.find("patch function above 5") != std::string::npos ? 1 : 0;

@@ -94,7 +94,10 @@ TEST_F(SystemStartTest, ScannerAddressFromTheDevelopmentFile)
         {"a malformed address", "UdpHostIp=127.0.0\r\n", false, "127.0.0.2", true},
         {"an address out of range", "UdpHostIp=127.0.0.300\r\n", false, "127.0.0.2", true},
         {"an empty address", "UdpHostIp=\r\n", false, "127.0.0.2", false},
-        {"an address with a control character", "UdpHostIp=127.0.0.9\x0B" "01.01.2024 00:00:00 03 \r\n", false, "127.0.0.2", true},
+        {"an address with a control character",
+         "UdpHostIp=127.0.0.9\x0B"
+         "01.01.2024 00:00:00 03 \r\n",
+         false, "127.0.0.2", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -266,7 +269,8 @@ TEST_F(SystemStartTest, UserFolderPaths)
     ASSERT_TRUE(System().Users().AddUser(u"Anna Lee", u"pw", USER_TYPE_USER));
     EXPECT_EQ(System().GetUserFolderPath(u"Anna Lee", u"UserProfile_01.prf"),
               kProgramFolder + u"Users\\Anna_Lee\\UserProfile_01.prf");
-    EXPECT_EQ(System().GetUserFolderPath(u"", u"UserSettings.dat"), kProgramFolder + u"Users\\Default\\UserSettings.dat");
+    EXPECT_EQ(System().GetUserFolderPath(u"", u"UserSettings.dat"),
+              kProgramFolder + u"Users\\Default\\UserSettings.dat");
     EXPECT_EQ(System().GetUserFolderPath(u"Nobody", u"UserSettings.dat"), u"");
 }
 

@@ -21,8 +21,8 @@ TEST(Texts, LookupFlattenAndMissingKeys)
     const Case cases[] = {
         {u"@A.Two", u"first second", u"first\nsecond"},
         {u"@A.One", u"one", u"one"},
-        {u"@a.one", u"", u""},      // keys are case-sensitive
-        {u"@Missing", u"", u""},    // a missing key is never shown as itself
+        {u"@a.one", u"", u""},    // keys are case-sensitive
+        {u"@Missing", u"", u""},  // a missing key is never shown as itself
         {u"plain\ntext", u"plain text", u"plain\ntext"},
         {u"", u"", u""},
     };
@@ -71,8 +71,8 @@ TEST(TextResources, SelectLanguageLoadsOnceFromItsFolder)
     CFolderTable::Instance().Clear();
     CFolderTable::Instance().SetFromModulePath(u"\\NandFlash\\Brindlewick\\Brindlewick.exe");
     const Bytes image = BuildLanguageImage({{u"@Text.DecimalPoint", u","}, {u"@Greeting", u"Hallo"}});
-    ASSERT_TRUE(root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng",
-                              std::string(image.begin(), image.end())));
+    ASSERT_TRUE(
+        root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng", std::string(image.begin(), image.end())));
 
     CTextResources texts;
     CTextResources::SetCurrent(&texts);
@@ -84,8 +84,8 @@ TEST(TextResources, SelectLanguageLoadsOnceFromItsFolder)
 
     // The second choice of the same language reads nothing: a changed file is not seen.
     const Bytes other = BuildLanguageImage({{u"@Greeting", u"Hello"}});
-    ASSERT_TRUE(root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng",
-                              std::string(other.begin(), other.end())));
+    ASSERT_TRUE(
+        root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng", std::string(other.begin(), other.end())));
     EXPECT_TRUE(texts.SelectLanguage(7));
     EXPECT_EQ(GetText(u"@Greeting"), u"Hallo");
 
@@ -102,11 +102,11 @@ TEST(KeypadLayout, ReadsKeyRecordsAndAnswersCodes)
 {
     CKeypadLayout layout;
     layout.SetData(BuildKeyFile({
-        {0, 0, 40, 40, 0, 0x07, u'a', u'A', u'@'},       // three codes
-        {40, 0, 80, 40, 0x02, 0x08, 0, 0, 0},             // shift key
-        {80, 0, 120, 40, 0, 0x01, u'1', 0, 0},            // plain only
-        {120, 0, 160, 40, 0, 0x41, u'x', 0, 0},           // always disabled
-        {160, 0, 200, 40, 0, 0x11, u'y', 0, 0},           // gives no code
+        {0, 0, 40, 40, 0, 0x07, u'a', u'A', u'@'},  // three codes
+        {40, 0, 80, 40, 0x02, 0x08, 0, 0, 0},       // shift key
+        {80, 0, 120, 40, 0, 0x01, u'1', 0, 0},      // plain only
+        {120, 0, 160, 40, 0, 0x41, u'x', 0, 0},     // always disabled
+        {160, 0, 200, 40, 0, 0x11, u'y', 0, 0},     // gives no code
     }));
     ASSERT_EQ(layout.KeyCount(), 5);
     const CKeypadKey first = layout.Key(0);
@@ -146,10 +146,9 @@ TEST(KeyTranslation, ComposesAccentedCharacters)
     EXPECT_EQ(translation.Feed(u'a'), 1);  // no composition file: every key as it comes
     EXPECT_EQ(translation.PendingText(), u"a");
 
-    translation.SetData(BuildCompositionFile(
-        {kCircumflex, kAcute},
-        {{u'\u00E1', WString{kAcute, u'a'}}, {u'\u00E2', WString{kCircumflex, u'a'}},
-         {u'\u1EA5', WString{kCircumflex, kAcute, u'a'}}}));
+    translation.SetData(BuildCompositionFile({kCircumflex, kAcute}, {{u'\u00E1', WString{kAcute, u'a'}},
+                                                                     {u'\u00E2', WString{kCircumflex, u'a'}},
+                                                                     {u'\u1EA5', WString{kCircumflex, kAcute, u'a'}}}));
     translation.ClearPending();
 
     EXPECT_EQ(translation.Feed(u'x'), 1);  // a letter with no modifier pending

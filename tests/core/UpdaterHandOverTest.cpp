@@ -114,8 +114,8 @@ TEST_F(UpdaterHandOverTest, RestoreReturnsOnlyOnceTheUpdaterReportedItsStartThen
     EXPECT_TRUE(RecordedAtReturn("event-set"));
     const auto starts = StubRecordLines(u"Updater", "start");
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].details, (std::vector<std::string>{"\\NandFlash\\Brindlewick\\Updater.exe",
-                                                           "-pid:" + m_ownId + " -reboot:63"}));
+    EXPECT_EQ(starts[0].details,
+              (std::vector<std::string>{"\\NandFlash\\Brindlewick\\Updater.exe", "-pid:" + m_ownId + " -reboot:63"}));
     // The script stays for the Updater.
     EXPECT_TRUE(m_root.Exists(u"\\Temp\\ReBoot.txt"));
     EXPECT_EQ(m_notes, std::vector<std::string>{});

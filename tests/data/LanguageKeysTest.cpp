@@ -26,17 +26,15 @@ namespace fs = std::filesystem;
 // A key and where the code asks for it.
 using Wanted = std::map<std::string, std::string>;
 
-void Want(Wanted& wanted, const std::string& key, const std::string& where)
-{
-    wanted.emplace(key, where);
-}
+void Want(Wanted& wanted, const std::string& key, const std::string& where) { wanted.emplace(key, where); }
 
 void FromTables(Wanted& wanted)
 {
     for (int i = 0; i < GetContentIdCount(); ++i) {
         const ContentIdInfo* row = GetContentIdByIndex(i);
         if (row->labelKey != nullptr) {
-            Want(wanted, platform::WideToUtf8(row->labelKey), "the content-identifier table, id " + std::to_string(row->id));
+            Want(wanted, platform::WideToUtf8(row->labelKey),
+                 "the content-identifier table, id " + std::to_string(row->id));
         }
     }
     for (int i = 0; i < GetLayoutModeCount(); ++i) {
@@ -100,7 +98,8 @@ void FromSources(Wanted& wanted)
                     if (key.back() == '.' || key.find('%') != std::string::npos || key == "@") {
                         continue;
                     }
-                    Want(wanted, key, fs::relative(entry.path(), BW_SOURCE_DIR).string() + ":" + std::to_string(number));
+                    Want(wanted, key,
+                         fs::relative(entry.path(), BW_SOURCE_DIR).string() + ":" + std::to_string(number));
                 }
             }
         }
@@ -128,7 +127,8 @@ void FromFamilies(Wanted& wanted, const std::set<std::string>& codes)
 {
     for (const std::string& code : codes) {
         for (const char* suffix : {".Title", ".Desc", ".1.Info"}) {
-            Want(wanted, "@ErrorCode." + code + suffix, "the error texts of a described code (core/profiles/CErrorLayout.cpp)");
+            Want(wanted, "@ErrorCode." + code + suffix,
+                 "the error texts of a described code (core/profiles/CErrorLayout.cpp)");
         }
     }
     Want(wanted, "@ErrorCode.Default.Title", "core/profiles/CErrorLayout.cpp");

@@ -53,7 +53,8 @@ std::vector<std::string> Placeholders(WStringView text)
             continue;
         }
         std::size_t end = i + 1;
-        while (end < text.size() && (text[end] == u'-' || text[end] == u'0' || (text[end] >= u'1' && text[end] <= u'9'))) {
+        while (end < text.size() &&
+               (text[end] == u'-' || text[end] == u'0' || (text[end] >= u'1' && text[end] <= u'9'))) {
             ++end;
         }
         if (end < text.size() && IsConversion(text[end])) {

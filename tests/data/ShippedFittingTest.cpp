@@ -61,7 +61,8 @@ protected:
         (void)node.GetInt(".Font.Weight", weight);
         style.font.lfHeight = height;
         style.font.lfWeight = weight;
-        std::copy(face.begin(), face.begin() + std::ptrdiff_t(std::min<std::size_t>(face.size(), 31)), style.font.lfFaceName);
+        std::copy(face.begin(), face.begin() + std::ptrdiff_t(std::min<std::size_t>(face.size(), 31)),
+                  style.font.lfFaceName);
         return style;
     }
 

@@ -79,7 +79,8 @@ TEST(ShippedFontsTest, EveryCharacterOfBothLanguagesHasAGlyph)
         for (const std::string& language : shipped::kLanguages) {
             for (const auto& [c, where] : ShownCharacters(language)) {
                 if (FT_Get_Char_Index(face, FT_ULong(c)) == 0) {
-                    missing += "\n  U+" + std::to_string(unsigned(c)) + " of " + where + " (" + language + ") in " + file;
+                    missing +=
+                        "\n  U+" + std::to_string(unsigned(c)) + " of " + where + " (" + language + ") in " + file;
                 }
             }
         }

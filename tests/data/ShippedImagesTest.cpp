@@ -59,7 +59,8 @@ std::string Describe(const fs::path& path) { return fs::relative(path, ShippedRo
 TEST(ShippedImagesTest, EveryPngComesBackFromItsVodWithTheSamePixels)
 {
     const fs::path sources = fs::path(BW_SOURCE_DIR) / "data" / "images";
-    const std::regex ownMask("^(Logo|CidBtn_Null|CidBtn_Wait|List_Buttons|MenuBtn_UserLogInOut|PicBtn_.*|StateBtn_.*|Wait_Bkgnd)$");
+    const std::regex ownMask(
+        "^(Logo|CidBtn_Null|CidBtn_Wait|List_Buttons|MenuBtn_UserLogInOut|PicBtn_.*|StateBtn_.*|Wait_Bkgnd)$");
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(sources)) {
         if (entry.path().extension() != ".png") {
@@ -175,8 +176,9 @@ protected:
         const fs::path path = WithExtension(ProgramFolder() / "Themes" / "Metal", platform::WideToUtf8(file));
         WString mask;
         CheckStrip(path,
-                   node.GetText(".Mask", mask) ? WithExtension(ProgramFolder() / "Themes" / "Metal", platform::WideToUtf8(mask))
-                                               : fs::path(),
+                   node.GetText(".Mask", mask)
+                       ? WithExtension(ProgramFolder() / "Themes" / "Metal", platform::WideToUtf8(mask))
+                       : fs::path(),
                    count, m_faults);
         const std::optional<Size> size = SizeOf(path, m_faults);
         if (!size || count <= 0) {
@@ -247,9 +249,10 @@ TEST(ShippedImagesTest, TheProgramsFixedPicturesAreThere)
     std::string faults;
     const fs::path program = ProgramFolder();
     CheckStrip(program / "Themes" / "Metal" / "Logo.vod", program / "Themes" / "Metal" / "LogoM.vod", 3, faults);
-    for (const fs::path& screen : {program / "Images" / "SplashScreen.vod", program / "Images" / "ReBootBkgnd.vod",
-                                   program / "Bkgnd.vod", fs::path(ShippedRoot::BuiltRootPath()) / "Windows" / "Bkgnd.vod",
-                                   fs::path(ShippedRoot::BuiltRootPath()) / "Windows" / "Images" / "ReBootBkgnd.vod"}) {
+    for (const fs::path& screen :
+         {program / "Images" / "SplashScreen.vod", program / "Images" / "ReBootBkgnd.vod", program / "Bkgnd.vod",
+          fs::path(ShippedRoot::BuiltRootPath()) / "Windows" / "Bkgnd.vod",
+          fs::path(ShippedRoot::BuiltRootPath()) / "Windows" / "Images" / "ReBootBkgnd.vod"}) {
         const std::optional<Size> size = SizeOf(screen, faults);
         if (size && (size->width != 640 || size->height != 480)) {
             faults += "\n  " + Describe(screen) + " does not cover the screen";
@@ -292,7 +295,8 @@ TEST(ShippedImagesTest, EveryKeypadPictureHasTheKeypadsSize)
             } rect;
             ASSERT_TRUE(CThemeNode(theme, std::string("Layout.Keypad.") + name).GetRect(".Rect", rect));
             const CThemeNode node(keypads, std::string("Layout.Keypad.") + name);
-            for (const char* look : {".Bkgnd.Default.Image.File", ".Bkgnd.Pressed.Image.File", ".Bkgnd.Disabled.Image.File"}) {
+            for (const char* look :
+                 {".Bkgnd.Default.Image.File", ".Bkgnd.Pressed.Image.File", ".Bkgnd.Disabled.Image.File"}) {
                 WString file;
                 if (!node.GetText(look, file)) {
                     faults += "\n  " + language + " " + name + look + " is missing";

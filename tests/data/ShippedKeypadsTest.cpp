@@ -110,6 +110,8 @@ TEST_P(ShippedKeypadsTest, AnAccentBeforeALetterComposesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedKeypadsTest, ::testing::Values(7, 9),
-                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 7 ? "German" : "English"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 7 ? "German" : "English";
+                         });
 
 }  // namespace

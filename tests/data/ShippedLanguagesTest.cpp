@@ -53,7 +53,8 @@ protected:
 TEST_F(ShippedLanguagesTest, BothLanguagesHoldTheSameKeys)
 {
     std::string onlyOne;
-    for (const auto& [one, other, name] : {std::tuple(&m_german, &m_english, "07"), std::tuple(&m_english, &m_german, "09")}) {
+    for (const auto& [one, other, name] :
+         {std::tuple(&m_german, &m_english, "07"), std::tuple(&m_english, &m_german, "09")}) {
         for (const auto& [key, text] : *one) {
             if (other->count(key) == 0) {
                 onlyOne += "\n  " + key + " only in " + name;

@@ -19,7 +19,10 @@ namespace {
 // A keypad in the frame of the keypad dialogs (dialog kind 0 at the keypad style's rectangle).
 class CKeypadPreview final : public CPageCfgDlgBase {
 public:
-    explicit CKeypadPreview(int layout) : CPageCfgDlgBase(0, 2501, 0, u"@CfgDlg.Kennung.Title"), m_keypad(layout, 0), m_layout(layout) {}
+    explicit CKeypadPreview(int layout)
+        : CPageCfgDlgBase(0, 2501, 0, u"@CfgDlg.Kennung.Title"), m_keypad(layout, 0), m_layout(layout)
+    {
+    }
 
 protected:
     void OnInitPage() override
@@ -151,6 +154,8 @@ TEST_P(ShippedLooksTest, AListPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLooksTest, ::testing::Values(7, 9),
-                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 7 ? "German" : "English"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 7 ? "German" : "English";
+                         });
 
 }  // namespace

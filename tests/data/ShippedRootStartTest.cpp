@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 int MakeRoot(const std::string& target, bool refresh)
 {
     const std::string command = "BUILD='" + std::string(BW_BINARY_DIR) + "' '" + std::string(BW_SOURCE_DIR) +
-                                "/tools/make-root.sh' " + (refresh ? "--refresh " : "") + "'" + target + "' 2>/dev/null";
+                                "/tools/make-root.sh' " + (refresh ? "--refresh " : "") + "'" + target +
+                                "' 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -75,9 +75,9 @@ TEST_F(ShippedThemeTest, EveryTextStyleHasARectangleAFontAndAColour)
 
 TEST_F(ShippedThemeTest, EveryButtonStyleHasItsFrameAndVariantZero)
 {
-    for (const char* name : {"Btn02", "Btn03_N", "Btn03_NG", "Btn03_B", "Btn03_BG", "Btn04", "TextBtn01", "TextBtn02",
-                             "TextEdit", "TextStatic", "StateBtn", "Listbox01.Control", "PicBtn01", "LedBtn01",
-                             "ProgressBtn01"}) {
+    for (const char* name :
+         {"Btn02", "Btn03_N", "Btn03_NG", "Btn03_B", "Btn03_BG", "Btn04", "TextBtn01", "TextBtn02", "TextEdit",
+          "TextStatic", "StateBtn", "Listbox01.Control", "PicBtn01", "LedBtn01", "ProgressBtn01"}) {
         SCOPED_TRACE(name);
         const CThemeNode style = Node(std::string("Button.") + name);
         ASSERT_FALSE(style.IsNone());
@@ -123,8 +123,8 @@ TEST_F(ShippedThemeTest, EveryListStyleHasRowsAndItsStrips)
 
 TEST_F(ShippedThemeTest, EveryPageHasABackground)
 {
-    std::vector<std::string> images = {"Layout.Menu01.Bkgnd.Image",          "Layout.PageError01.Bkgnd.Image",
-                                       "Layout.PageWait01.Bkgnd.Image",      "Layout.CfgDlg.MsgBox.Default.Bkgnd.Image",
+    std::vector<std::string> images = {"Layout.Menu01.Bkgnd.Image", "Layout.PageError01.Bkgnd.Image",
+                                       "Layout.PageWait01.Bkgnd.Image", "Layout.CfgDlg.MsgBox.Default.Bkgnd.Image",
                                        "Layout.CfgDlg.MsgBox.Error.Bkgnd.Image"};
     for (int level = 0; level < 3; ++level) {
         images.push_back("Layout.PageMain01.Bkgnd." + std::to_string(level) + ".Image");
@@ -147,7 +147,8 @@ TEST_F(ShippedThemeTest, EveryKeypadHasItsPlaceAndValueField)
         Rect keys, value;
         ASSERT_TRUE(keypad.GetRect(".Rect", keys));
         ASSERT_TRUE(keypad.GetRect(".Value.Image.Rect", value));
-        EXPECT_TRUE(keys.left >= 0 && keys.top >= 50 && keys.right <= 640 && keys.bottom <= 380 && keys.right > keys.left);
+        EXPECT_TRUE(keys.left >= 0 && keys.top >= 50 && keys.right <= 640 && keys.bottom <= 380 &&
+                    keys.right > keys.left);
         EXPECT_TRUE(value.bottom <= keys.top && value.right > value.left) << "the value field overlaps the keys";
     }
     for (const char* info : {"Layout.Keypad.Num01.Info", "Layout.Keypad.Num02.Info"}) {

@@ -39,7 +39,8 @@ TEST(EndToEndImageCacheConcurrent, DisplayImageDrawsOntoTheScreen)
     // 40 x 20: green with a transparent frame 5 pixels wide, centred at (300, 230).
     const image_fixture::Picture mask = image_fixture::InsetMask(40, 20, 5);
     ASSERT_TRUE(image_fixture::WriteVodWithMask(panel.Root(), systemtest::kProgramFolder + u"Images\\Logo.vod",
-                                                image_fixture::Cutout(Flat(40, 20, image_fixture::kGreen), mask), mask));
+                                                image_fixture::Cutout(Flat(40, 20, image_fixture::kGreen), mask),
+                                                mask));
     ASSERT_TRUE(image_fixture::WriteVod(panel.Root(), systemtest::kProgramFolder + u"Images\\Plain.vod",
                                         Flat(10, 10, image_fixture::kRed)));
 
@@ -86,7 +87,8 @@ TEST(EndToEndImageCacheConcurrent, BmpCacheWritesTheReportToStandardError)
     EXPECT_NE(report.find("\nCommited   "), std::string::npos) << report;
     EXPECT_NE(report.find(" Offset=      36 ["), std::string::npos) << report;
     EXPECT_NE(report.find(" Demand=   1\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("Heap Block: 00FFFFF0 Offset=       0 [00000000] Index= -2            \n"), std::string::npos);
+    EXPECT_NE(report.find("Heap Block: 00FFFFF0 Offset=       0 [00000000] Index= -2            \n"),
+              std::string::npos);
     CacheOf(panel).Release(handle);
 }
 

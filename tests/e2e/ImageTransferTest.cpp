@@ -88,8 +88,8 @@ TEST(EndToEndImagesConcurrent, ImageIsReceivedWholeIntoTheImageBuffer)
         ASSERT_GE(texts.size(), 2u);
         EXPECT_EQ(texts[0], "IMGAVAIL");
         EXPECT_EQ(texts[1], "IMGGET:1,0");
-        const std::size_t blocks = (row.imageSize + static_cast<std::size_t>(row.blockSize) - 1) /
-                                   static_cast<std::size_t>(row.blockSize);
+        const std::size_t blocks =
+            (row.imageSize + static_cast<std::size_t>(row.blockSize) - 1) / static_cast<std::size_t>(row.blockSize);
         // Every block was answered 0 (the last answer goes out after the handler has stored it).
         const char* blockAnswer = row.blockSize == 128 ? "imgblock:0" : "imgblk2:0";
         EXPECT_TRUE(panel.Window().PumpUntil([&] { return CountFrames(panel.Sim(), blockAnswer, first) >= blocks; }));
@@ -118,9 +118,15 @@ TEST(EndToEndImagesConcurrent, FailedTransfersEndCleanlyAndTheNextOneWorks)
     } failures[] = {
         {"cut short after two blocks", [&] { sim.Configure([](SimScannerModel& m) { m.imageCutAfter = 2; }); },
          CmdId::ImageGuard},
-        {"image request refused", [&] { sim.Misbehave("IMGGET", {SimMisbehaviourKind::Error, 599, 1}); },
+        {"image request refused",
+         [&] {
+             sim.Misbehave("IMGGET", {SimMisbehaviourKind::Error, 599, 1});
+         },
          CmdId::ImageTransfer},
-        {"availability never answered", [&] { sim.Misbehave("IMGAVAIL", {SimMisbehaviourKind::Withhold, 0, 1}); },
+        {"availability never answered",
+         [&] {
+             sim.Misbehave("IMGAVAIL", {SimMisbehaviourKind::Withhold, 0, 1});
+         },
          CmdId::ImageTransfer},
     };
     for (const auto& failure : failures) {

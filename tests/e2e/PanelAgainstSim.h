@@ -158,7 +158,10 @@ public:
     // The identifiers handled so far, in order.
     const std::vector<UINT>& Handled() const { return m_handled; }
     bool HasHandled(UINT id) const { return std::find(m_handled.begin(), m_handled.end(), id) != m_handled.end(); }
-    std::size_t CountHandled(UINT id) const { return static_cast<std::size_t>(std::count(m_handled.begin(), m_handled.end(), id)); }
+    std::size_t CountHandled(UINT id) const
+    {
+        return static_cast<std::size_t>(std::count(m_handled.begin(), m_handled.end(), id));
+    }
     // The start-up answers seen (532), the busy indicator's posts (565), the scanner states (524).
     const std::vector<std::int32_t>& StartupAnswers() const { return m_startupAnswers; }
     const std::vector<LPARAM>& BusyPosts() const { return m_busy; }
@@ -358,7 +361,10 @@ private:
 // A variable of the process's environment while it lives (the links read theirs when they open).
 class CScopedEnv {
 public:
-    CScopedEnv(std::string name, const std::string& value) : m_name(std::move(name)) { ::setenv(m_name.c_str(), value.c_str(), 1); }
+    CScopedEnv(std::string name, const std::string& value) : m_name(std::move(name))
+    {
+        ::setenv(m_name.c_str(), value.c_str(), 1);
+    }
     ~CScopedEnv() { ::unsetenv(m_name.c_str()); }
     CScopedEnv(const CScopedEnv&) = delete;
     CScopedEnv& operator=(const CScopedEnv&) = delete;

@@ -163,10 +163,14 @@ TEST_F(ProgramEndToEnd, StartsToIdleFollowsTheScannerAndEndsOnZQuit)
     LayOut(pair);
     const std::string shots = m_root.HostPath();
     const std::string script = WriteScript("wait-for PageMainIdle 10000\n"
-                                           "screenshot " + shots + "/idle.png\n"
+                                           "screenshot " +
+                                           shots +
+                                           "/idle.png\n"
                                            "tap 441 83\n"
                                            "wait-for PageMainScan 10000\n"
-                                           "screenshot " + shots + "/scan.png\n"
+                                           "screenshot " +
+                                           shots +
+                                           "/scan.png\n"
                                            "wait-for PageMainPause 10000\n"
                                            "wait 30000\n");
     CProgramRun run;
@@ -236,7 +240,9 @@ TEST_F(ProgramEndToEnd, SigtermFromTheHostStopsInOrder)
     LayOut(pair);
     const std::string ready = m_root.HostPath() + "/ready.png";
     const std::string script = WriteScript("wait-for PageMainIdle 10000\n"
-                                           "screenshot " + ready + "\n"
+                                           "screenshot " +
+                                           ready +
+                                           "\n"
                                            "wait 60000\n");
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script));

@@ -52,13 +52,25 @@ TEST(RestartScriptRun, TheUpdaterInstallsWhatTheImportBrought)
 {
     TempRoot root;
     const std::vector<WString> panel = {
-        u"DataProfile_00.prf.1", u"DataProfile_05.prf.1", u"DataUser.dat.1", u"DataUser.dat.2",
-        u"DataSystem.dat.1", u"Users\\Anna\\DataProfile_08.prf.1", u"Users\\Anna\\DataProfile_09.prf.1",
-        u"Users\\Bert\\DataProfile_08.prf.1", u"Users\\Bert\\Old\\Notes.txt", u"Settings.txt",
+        u"DataProfile_00.prf.1",
+        u"DataProfile_05.prf.1",
+        u"DataUser.dat.1",
+        u"DataUser.dat.2",
+        u"DataSystem.dat.1",
+        u"Users\\Anna\\DataProfile_08.prf.1",
+        u"Users\\Anna\\DataProfile_09.prf.1",
+        u"Users\\Bert\\DataProfile_08.prf.1",
+        u"Users\\Bert\\Old\\Notes.txt",
+        u"Settings.txt",
     };
     const std::vector<WString> imported = {
-        u"DataProfile_00.prf.1", u"DataProfile_00.prf.2", u"DataUser.dat.1", u"DataSystem.dat.1",
-        u"DataSystem.dat.2", u"Users\\Anna\\DataProfile_08.prf.1", u"Info.txt",
+        u"DataProfile_00.prf.1",
+        u"DataProfile_00.prf.2",
+        u"DataUser.dat.1",
+        u"DataSystem.dat.1",
+        u"DataSystem.dat.2",
+        u"Users\\Anna\\DataProfile_08.prf.1",
+        u"Info.txt",
     };
     for (const WString& f : panel)
         ASSERT_TRUE(root.MakeFile(kProgram + f, "old:" + platform::WideToUtf8(f)));

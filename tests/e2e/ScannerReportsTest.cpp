@@ -41,14 +41,19 @@ TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFrame
         CSystem& system = panel.System();
         AnswerValues& values = system.Values();
         std::vector<std::string> reports = {
-            Frame("PSTATUS:2"), Frame("PCOUNT:1,2,3,4,5,6,7,8,9,10,11,12"), Frame("PTEXT:0,{9}Endorse 7"),
-            Frame("PERROR:101,3,{9}Paper jam"), Frame("PPATCH:1,0"), Frame("WPROF:3"), Frame("SENDALL"),
+            Frame("PSTATUS:2"),
+            Frame("PCOUNT:1,2,3,4,5,6,7,8,9,10,11,12"),
+            Frame("PTEXT:0,{9}Endorse 7"),
+            Frame("PERROR:101,3,{9}Paper jam"),
+            Frame("PPATCH:1,0"),
+            Frame("WPROF:3"),
+            Frame("SENDALL"),
         };
 
         // Before the start-up exchange: 503 for every report that is answered; "PCOUNT" and
         // "PTEXT" are never answered. Nothing is stored, nothing reaches the main window.
-        EXPECT_EQ(AnswersTo(sim, reports), (Lines{"pstatus:503", "perror:503", "ppatch:503", "wprof:503",
-                                                  "sendall:503", "rdspsta:0,0"}));
+        EXPECT_EQ(AnswersTo(sim, reports),
+                  (Lines{"pstatus:503", "perror:503", "ppatch:503", "wprof:503", "sendall:503", "rdspsta:0,0"}));
         panel.Window().PumpFor(50);
         EXPECT_EQ(panel.Window().Handled(), std::vector<UINT>{});
         EXPECT_EQ(values.scannerState.Read(), 0);
@@ -59,8 +64,7 @@ TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFrame
         reports.pop_back();  // "SENDALL" would push every setting now
         // Ready: each report is answered 0 (the counters and texts not at all), stored and
         // notified; the main window acts on them.
-        EXPECT_EQ(AnswersTo(sim, reports),
-                  (Lines{"pstatus:0", "perror:0", "ppatch:0", "wprof:0", "rdspsta:0,1"}));
+        EXPECT_EQ(AnswersTo(sim, reports), (Lines{"pstatus:0", "perror:0", "ppatch:0", "wprof:0", "rdspsta:0,1"}));
         ASSERT_TRUE(panel.Window().PumpUntil([&] {
             return panel.Window().HasHandled(CmdId::ScannerState) && panel.Window().HasHandled(CmdId::Counters) &&
                    panel.Window().HasHandled(CmdId::ScannerError) && panel.Window().HasHandled(CmdId::PatchEvent) &&
@@ -81,9 +85,9 @@ TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFrame
         // dropped. None of them changes a value or notifies.
         const std::size_t handled = panel.Window().Handled().size();
         EXPECT_EQ(AnswersTo(sim, {Frame("XYZZY"), Frame("XYZZY:1"), Frame("PSTATUS:x"), Frame("PSTATUS:1x"),
-                                  Frame("PSTATUS:4"), Frame("PSTATUS"), Frame("PSTATUS:1,2"),
-                                  Frame("PERROR:101,3"), Frame("WPROF:11"), Frame("PCOUNT:1,2,3"),
-                                  Frame(":0"), Frame("{3}abc"), Frame("7UP:1"), Frame(",1,2")}),
+                                  Frame("PSTATUS:4"), Frame("PSTATUS"), Frame("PSTATUS:1,2"), Frame("PERROR:101,3"),
+                                  Frame("WPROF:11"), Frame("PCOUNT:1,2,3"), Frame(":0"), Frame("{3}abc"),
+                                  Frame("7UP:1"), Frame(",1,2")}),
                   (Lines{"xyzzy:501", "xyzzy:501", "pstatus:502", "pstatus:502", "pstatus:502", "pstatus:502",
                          "pstatus:502", "perror:502", "wprof:502", "pcount:502", "rdspsta:0,1"}));
         panel.Window().PumpFor(50);

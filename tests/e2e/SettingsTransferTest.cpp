@@ -260,9 +260,8 @@ std::string BuildImportArchive(TempRoot& root, std::size_t minimum)
     for (int pad = 0; archive.size() < minimum || archive.size() % 1000 == 0; ++pad) {
         WriteHostFile(build / "pad.txt", std::string(static_cast<std::size_t>(pad), 'x'));
         fs::remove(build / "import.zip");
-        const ProgramRun zip =
-            RunProgram({"zip", "-q", "-r", "-0", "-X", "import.zip", "DataProfile_00.prf.1", "Users", "pad.txt"},
-                       build.string());
+        const ProgramRun zip = RunProgram(
+            {"zip", "-q", "-r", "-0", "-X", "import.zip", "DataProfile_00.prf.1", "Users", "pad.txt"}, build.string());
         EXPECT_EQ(zip.status, 0);
         if (zip.status != 0) {
             return {};

@@ -169,9 +169,9 @@ TEST_F(CalPaperPageTest, AutomaticPassesGiveMeansForTheFirstFiveFields)
             base.EndModal(result);
         });
         ASSERT_TRUE(h.Tap(CPageCfgDlgCalPaper::kAutomaticId));
-        const std::vector<std::int32_t> expected =
-            result == kModalOk ? std::vector<std::int32_t>{20, 30, 40, 50, 6, 200, -200}
-                               : std::vector<std::int32_t>{12, -5, 0, 0, 3, 200, -200};
+        const std::vector<std::int32_t> expected = result == kModalOk
+                                                       ? std::vector<std::int32_t>{20, 30, 40, 50, 6, 200, -200}
+                                                       : std::vector<std::int32_t>{12, -5, 0, 0, 3, 200, -200};
         std::vector<std::int32_t> values;
         for (int row = 0; row < 7; ++row) {
             values.push_back(Value(row));

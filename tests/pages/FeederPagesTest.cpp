@@ -113,13 +113,13 @@ TEST_F(FeederPagesTest, DoublePaperPagePushesTheSensorsTheScannerHas)
         SetFeatureBits(bits);
         auto* page = Open<CPageCfgDlgFeederDP>(Cid::PageDoublePaper);
         ASSERT_NE(page, nullptr);
-        NextSubPage();                 // the sensors
+        NextSubPage();  // the sensors
         EXPECT_EQ(Enabled(1014), bits == 1);
         EXPECT_EQ(Enabled(1016), bits == 1);
-        ASSERT_TRUE(h.Tap(1008));      // left off
-        ASSERT_TRUE(h.Tap(1012));      // middle off
+        ASSERT_TRUE(h.Tap(1008));  // left off
+        ASSERT_TRUE(h.Tap(1012));  // middle off
         NextSubPage();
-        ASSERT_TRUE(h.Tap(1020));      // sensitivity 0 -> 1
+        ASSERT_TRUE(h.Tap(1020));  // sensitivity 0 -> 1
         EXPECT_EQ(Ok(), (Lines{bits == 1 ? "WDFEED5:0,1,0,1,1,0,0,1,1,0,0,100" : "WDFEED:0,0,1,0,0,1,1,0,0,100"}));
         EXPECT_EQ(Current().m_dpSensorLeftMiddle, 1) << "disabled fields are written back unchanged";
         EXPECT_EQ(Current().m_dpSensorLeft, 0);

@@ -18,15 +18,15 @@ TEST(FieldTable, StepClicks)
         std::int32_t next;
     };
     const Case cases[] = {
-        {FieldClick::Toggle, 0, 0, 1},       {FieldClick::Toggle, 0, 1, 0},
-        {FieldClick::Toggle, 0, 2, 0},       {FieldClick::Toggle, 0, -1, 0},
-        {FieldClick::NextWithin, 3, 0, 1},   {FieldClick::NextWithin, 3, 2, 3},
-        {FieldClick::NextWithin, 3, 3, 0},   {FieldClick::NextWithin, 3, 7, 0},
-        {FieldClick::NextWithin, 3, -5, 0},  {FieldClick::NextWithin, 2, INT32_MAX, 0},
-        {FieldClick::Modulo, 3, 0, 1},       {FieldClick::Modulo, 3, 2, 0},
-        {FieldClick::Modulo, 3, -1, 0},      {FieldClick::Modulo, 3, -5, 2},
+        {FieldClick::Toggle, 0, 0, 1},         {FieldClick::Toggle, 0, 1, 0},
+        {FieldClick::Toggle, 0, 2, 0},         {FieldClick::Toggle, 0, -1, 0},
+        {FieldClick::NextWithin, 3, 0, 1},     {FieldClick::NextWithin, 3, 2, 3},
+        {FieldClick::NextWithin, 3, 3, 0},     {FieldClick::NextWithin, 3, 7, 0},
+        {FieldClick::NextWithin, 3, -5, 0},    {FieldClick::NextWithin, 2, INT32_MAX, 0},
+        {FieldClick::Modulo, 3, 0, 1},         {FieldClick::Modulo, 3, 2, 0},
+        {FieldClick::Modulo, 3, -1, 0},        {FieldClick::Modulo, 3, -5, 2},
         {FieldClick::Modulo, 3, INT32_MAX, 2}, {FieldClick::Modulo, 3, INT32_MIN, 2},
-        {FieldClick::List, 0, 9, 9},         {FieldClick::Keypad, 0, -3, -3},
+        {FieldClick::List, 0, 9, 9},           {FieldClick::Keypad, 0, -3, -3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CFieldTable::Step(c.click, c.n, c.value), c.next)

@@ -17,8 +17,8 @@ struct PageRight {
 };
 
 constexpr PageRight kPages[] = {
-    {Cid::PageFeederMode, 2521, USER_TYPE_ADMINISTRATOR}, {Cid::PageDoublePaper, 2523, USER_TYPE_ADMINISTRATOR},
-    {Cid::PageSeparation, 2525, USER_TYPE_ADMINISTRATOR}, {Cid::PagePaperClip, 2558, USER_TYPE_ADMINISTRATOR},
+    {Cid::PageFeederMode, 2521, USER_TYPE_ADMINISTRATOR},  {Cid::PageDoublePaper, 2523, USER_TYPE_ADMINISTRATOR},
+    {Cid::PageSeparation, 2525, USER_TYPE_ADMINISTRATOR},  {Cid::PagePaperClip, 2558, USER_TYPE_ADMINISTRATOR},
     {Cid::PagePatchEvents, 2551, USER_TYPE_ADMINISTRATOR}, {Cid::PageCalPaper, 2526, USER_TYPE_SERVICE},
     {Cid::PageWhiteFader, 2529, USER_TYPE_ADMINISTRATOR},
 };

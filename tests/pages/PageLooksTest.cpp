@@ -20,8 +20,8 @@ namespace {
 struct Look {
     std::uint32_t id;
     const char* name;
-    int pressed;     // a value button held down on the first sub-page's picture (0: none)
-    int opens = 0;   // the modal page its release opens, cancelled (0: none)
+    int pressed;    // a value button held down on the first sub-page's picture (0: none)
+    int opens = 0;  // the modal page its release opens, cancelled (0: none)
 };
 
 class PageLooksTest : public ::testing::TestWithParam<int> {
@@ -66,8 +66,9 @@ protected:
 
 TEST_P(PageLooksTest, FeederPages)
 {
-    for (const Look& look : {Look{Cid::PageFeederMode, "feeder-mode", 0}, Look{Cid::PageDoublePaper, "double-paper", 1002},
-                             Look{Cid::PagePaperClip, "paper-clip", 0}, Look{Cid::PageSeparation, "separation", 0}}) {
+    for (const Look& look :
+         {Look{Cid::PageFeederMode, "feeder-mode", 0}, Look{Cid::PageDoublePaper, "double-paper", 1002},
+          Look{Cid::PagePaperClip, "paper-clip", 0}, Look{Cid::PageSeparation, "separation", 0}}) {
         Shoot(look);
     }
 }
@@ -80,7 +81,8 @@ TEST_P(PageLooksTest, CalibrationPages)
     ASSERT_NE(window, 0u);
     h.AnswerModalWith(2527, [this](CPageBase& page) {
         h.SetAnswer(h.System().Values().paperCalResult, CPaperCalResult{{0, 20, 30, 40, 50, 6}});
-        EXPECT_FALSE(h.Screenshot(std::string("paper-calibration-automatic") + (GetParam() == 7 ? "-de" : "-en")).empty());
+        EXPECT_FALSE(
+            h.Screenshot(std::string("paper-calibration-automatic") + (GetParam() == 7 ? "-de" : "-en")).empty());
         page.EndModal(kModalCancel);
     });
     ASSERT_TRUE(h.Tap(2012));
@@ -109,8 +111,8 @@ TEST_P(PageLooksTest, PatchEventPage) { Shoot(Look{Cid::PagePatchEvents, "patch-
 TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)
 {
     std::vector<WString> missing;
-    for (const std::uint32_t id : {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation,
-                                   Cid::PagePatchEvents}) {
+    for (const std::uint32_t id :
+         {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation, Cid::PagePatchEvents}) {
         const HWND window = h.Ui().Factory().Open(id, h.MainWindow().Handle());
         h.RunUntilIdle();
         auto* page = dynamic_cast<CPageCfgDlgProfileFields*>(CPageBase::FindRegistered(window));
@@ -138,7 +140,9 @@ TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PageLooksTest, ::testing::Values(7, 9),
-                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 7 ? "German" : "English"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 7 ? "German" : "English";
+                         });
 
 }  // namespace
 }  // namespace pagetest

@@ -30,13 +30,24 @@ TEST(PaperCalSamples, MeansQualityAndOutliers)
         {"a fourth far sample goes", {a, a, far, a}, {a, a, a}, a, 100, 12},
         {"the first far one goes", {far, a, a, a}, {a, a, a}, a, 100, 12},
         // Four samples two by two: every distance is equal, the lowest index goes.
-        {"a distance tie", {{0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}},
-         {{2, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}, {1, 0, 0, 0, 0}, 99, 12},
-        {"negative means truncate toward zero", {{-1, -1, -1, -1, -1}, {-2, -2, -2, -2, -2}},
-         {{-1, -1, -1, -1, -1}, {-2, -2, -2, -2, -2}}, {-1, -1, -1, -1, -1}, 43, 6},
-        {"extreme samples", {{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0}, {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 0}},
+        {"a distance tie",
+         {{0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}},
+         {{2, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}},
+         {1, 0, 0, 0, 0},
+         99,
+         12},
+        {"negative means truncate toward zero",
+         {{-1, -1, -1, -1, -1}, {-2, -2, -2, -2, -2}},
+         {{-1, -1, -1, -1, -1}, {-2, -2, -2, -2, -2}},
+         {-1, -1, -1, -1, -1},
+         43,
+         6},
+        {"extreme samples",
          {{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0}, {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 0}},
-         {0, 0, 0, 0, 0}, 10, 3},
+         {{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 0}, {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 0}},
+         {0, 0, 0, 0, 0},
+         10,
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,7 +64,8 @@ TEST(PaperCalSamples, MeansQualityAndOutliers)
 
 TEST(PaperCalSamples, ColourSteps)
 {
-    for (const auto& [quality, step] : std::vector<std::pair<int, int>>{{10, 3}, {25, 3}, {26, 6}, {50, 6}, {51, 9}, {75, 9}, {76, 12}, {100, 12}}) {
+    for (const auto& [quality, step] :
+         std::vector<std::pair<int, int>>{{10, 3}, {25, 3}, {26, 6}, {50, 6}, {51, 9}, {75, 9}, {76, 12}, {100, 12}}) {
         EXPECT_EQ(CPaperCalSamples::ColourStep(quality), step) << quality;
     }
 }

@@ -32,15 +32,24 @@ TEST_F(WhiteFaderPageTest, TheScannersAnswerDecidesWhetherARunStarts)
     struct Case {
         const char* what;
         CWhiteCalAnswer answer;
-        int boxResult;        // 0: no box expected
+        int boxResult;  // 0: no box expected
         const char16_t* boxText;
         bool starts;
         const char16_t* processText;
     };
     const Case cases[] = {
-        {"mode 0, confirmed", {0, true}, kModalOk, u"Lay a clean white sheet into the feeder.\nPress OK to start.", true,
+        {"mode 0, confirmed",
+         {0, true},
+         kModalOk,
+         u"Lay a clean white sheet into the feeder.\nPress OK to start.",
+         true,
          u"The white sheet is being measured."},
-        {"mode 1, declined", {1, true}, kModalCancel, u"Take all paper out of the scanner.\nPress OK to start.", false, nullptr},
+        {"mode 1, declined",
+         {1, true},
+         kModalCancel,
+         u"Take all paper out of the scanner.\nPress OK to start.",
+         false,
+         nullptr},
         {"mode 1, confirmed", {1, true}, kModalOk, nullptr, true, u"The built-in white is being measured."},
         {"a negative mode starts at once", {-1, true}, 0, nullptr, true, u"The white balance is starting."},
         {"no answer", {-1, false}, 0, nullptr, false, nullptr},
@@ -121,8 +130,8 @@ TEST_F(WhiteFaderPageTest, ProgressReports)
         {0, {{100, 11, 0, 100}}, nullptr, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "model " << c.modelFlag << " state " << c.report.values[1] << " speed "
-                                          << c.report.values[0]);
+        SCOPED_TRACE(::testing::Message()
+                     << "model " << c.modelFlag << " state " << c.report.values[1] << " speed " << c.report.values[0]);
         h.System().ScannerModel().LoadModel(c.modelFlag);
         auto* start = OpenStart();
         ASSERT_NE(start, nullptr);

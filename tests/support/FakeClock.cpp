@@ -6,10 +6,7 @@ FakeClock::FakeClock(std::uint32_t startTick, platform::LocalTime start)
     platform::SetClock(this);
 }
 
-FakeClock::~FakeClock()
-{
-    platform::SetClock(nullptr);
-}
+FakeClock::~FakeClock() { platform::SetClock(nullptr); }
 
 platform::LocalTime FakeClock::Now() const
 {

@@ -15,8 +15,7 @@ public:
     // Starts just below the 32-bit wrap, so that every test crosses it sooner or later.
     static constexpr std::uint32_t kNearWrap = 0xFFFFFF00u;
 
-    explicit FakeClock(std::uint32_t startTick = 0,
-                       platform::LocalTime start = {2024, 1, 1, 1, 0, 0, 0, 0});
+    explicit FakeClock(std::uint32_t startTick = 0, platform::LocalTime start = {2024, 1, 1, 1, 0, 0, 0, 0});
     ~FakeClock() override;
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;

@@ -14,7 +14,11 @@
 
 namespace jpeg_fixture {
 
-enum class Sampling { S420, S444, S422 };
+enum class Sampling {
+    S420,
+    S444,
+    S422
+};
 
 struct Options {
     int quality = 75;
@@ -101,7 +105,8 @@ inline std::vector<std::uint8_t> Compress(const Rgb& image, const Options& optio
     }
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.bytes.data() + std::size_t(c.next_scanline) * std::size_t(image.width) * 3);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(image.bytes.data() + std::size_t(c.next_scanline) * std::size_t(image.width) * 3);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);

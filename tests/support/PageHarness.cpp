@@ -44,7 +44,8 @@ bool IsSameOrDescendant(HWND ancestor, HWND window)
 
 HWND FindVisibleDescendant(HWND parent, int id)
 {
-    for (HWND child = platform::GetWindow(parent, GW_CHILD); child != 0; child = platform::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = platform::GetWindow(parent, GW_CHILD); child != 0;
+         child = platform::GetWindow(child, GW_HWNDNEXT)) {
         if (!platform::IsWindowVisible(child)) {
             continue;
         }
@@ -60,7 +61,8 @@ HWND FindVisibleDescendant(HWND parent, int id)
 
 HWND DeepestAt(HWND window, POINT point)
 {
-    for (HWND child = platform::GetWindow(window, GW_CHILD); child != 0; child = platform::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = platform::GetWindow(window, GW_CHILD); child != 0;
+         child = platform::GetWindow(child, GW_HWNDNEXT)) {
         RECT rect;
         if (platform::IsWindowVisible(child) && platform::GetWindowRect(child, rect) && Contains(rect, point)) {
             return DeepestAt(child, point);
@@ -141,8 +143,8 @@ public:
     bool OnIdle(long count) override
     {
         m_harness.AnswerWaitingModalPage();
-        auto* cache = m_harness.m_system != nullptr ? dynamic_cast<CImageCache*>(m_harness.m_system->ImageCache())
-                                                    : nullptr;
+        auto* cache =
+            m_harness.m_system != nullptr ? dynamic_cast<CImageCache*>(m_harness.m_system->ImageCache()) : nullptr;
         return cache != nullptr && cache->CompactStep();
     }
 
@@ -521,7 +523,10 @@ bool PageHarness::Hold(int id, std::uint32_t ms)
     return true;
 }
 
-std::uint32_t PageHarness::SettleTime() const { return std::uint32_t(m_system->SystemData().Record().debounceTime) + 1; }
+std::uint32_t PageHarness::SettleTime() const
+{
+    return std::uint32_t(m_system->SystemData().Record().debounceTime) + 1;
+}
 
 void PageHarness::TapAt(int x, int y)
 {

@@ -57,7 +57,7 @@ inline constexpr std::array<platform::Pixel, 3> kSubPages{0x03E0, 0x7C00, 0x7C1F
 inline constexpr platform::Pixel kErrorBox = 0x03FF;                                // error-look box
 inline constexpr platform::Pixel kErrorPage = 0x3DEF;
 inline constexpr platform::Pixel kWaitCorner = 0x4210;  // 40 x 40 at (0, 0)
-inline constexpr POINT kWaitIcon{300, 220};               // 20 x 20, one colour per frame
+inline constexpr POINT kWaitIcon{300, 220};             // 20 x 20, one colour per frame
 constexpr platform::Pixel WaitFrameColour(int frame) { return platform::Pixel(0x0421 * (frame + 1)); }
 }  // namespace fixture
 
@@ -119,13 +119,19 @@ struct ModalRun {
 // What the harness runs pages over: the fixture theme with a recording host window, or the
 // program's own start (the shipped data and the application object with the real main window,
 // its screens and menus).
-enum class HarnessMode { Fixture, Program };
+enum class HarnessMode {
+    Fixture,
+    Program
+};
 
 class PageHarness : private IModalRunObserver {
 public:
     // Whether the configuration pages are entered into the page factory (framework tests that
     // register stand-ins under the pages' identifiers leave them out).
-    enum class Pages { Registered, None };
+    enum class Pages {
+        Registered,
+        None
+    };
 
     explicit PageHarness(Pages pages = Pages::Registered, HarnessMode mode = HarnessMode::Fixture);
     explicit PageHarness(HarnessMode mode) : PageHarness(Pages::Registered, mode) {}

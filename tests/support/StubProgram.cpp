@@ -22,10 +22,7 @@ WString FileOf(WStringView name, std::u16string_view extension)
 
 }  // namespace
 
-bool InstallStubProgram(WStringView panelPath)
-{
-    return InstallHostProgram(BW_STUB_PROGRAM, panelPath);
-}
+bool InstallStubProgram(WStringView panelPath) { return InstallHostProgram(BW_STUB_PROGRAM, panelPath); }
 
 bool WriteStubInstructions(WStringView name, std::string_view steps)
 {

@@ -32,7 +32,8 @@ TEST(Artgen, DrawsEveryGoodLineAndNamesTheWrongOnes)
     EXPECT_EQ(keys->width, 150u);
     EXPECT_EQ(keys->height, 60u);
     // Two glyphs of three looks each; the corners of the rounded tiles stay transparent.
-    const std::optional<vodenc::RgbaPicture> tile = vodenc::DecodePng(HostFolder::Read(folder.Path("Sub/Tile.png")), error);
+    const std::optional<vodenc::RgbaPicture> tile =
+        vodenc::DecodePng(HostFolder::Read(folder.Path("Sub/Tile.png")), error);
     ASSERT_TRUE(tile.has_value()) << error;
     EXPECT_EQ(tile->width, 6u * 56u);
     EXPECT_EQ(tile->rgba[3], 0);

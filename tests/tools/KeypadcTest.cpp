@@ -128,7 +128,8 @@ TEST(Keypadc, RefusesEachWrongCompositionWithItsLine)
         std::string_view message;
     };
     const Case cases[] = {
-        {"Modifiers = ´ `\n´ e = é\n` ´ e = U+1E15\n´ e = e", "k.keys:4: the sequence '´ e' is composed already in line 2"},
+        {"Modifiers = ´ `\n´ e = é\n` ´ e = U+1E15\n´ e = e",
+         "k.keys:4: the sequence '´ e' is composed already in line 2"},
         {"Modifiers = ´ `\n` ´ e = x\n\n´ ` e = y", "k.keys:4: the sequence '´ ` e' is composed already in line 2"},
         {many, "k.keys:1: 65 modifiers, more than the 64"},
         {"Modifiers = ´\n´ e = U+10000", "k.keys:2: the code of 'U+10000' lies above U+FFFF"},

@@ -15,18 +15,15 @@ namespace {
 // {"@A" = "x", "Global.Name" = "E"}: entries sorted by code unit, then each key and text as
 // UTF-16LE with its terminator, padded to 4 bytes.
 constexpr std::string_view kTwoEntries =
-    "00 00 00 00  00 00 00 00  02 00 00 00"              // header: 2 entries
-    "2c 00 00 00  00 00 00 00  34 00 00 00  00 00 00 00"  // "@A" at 44, its text at 52
-    "38 00 00 00  00 00 00 00  50 00 00 00  00 00 00 00"  // "Global.Name" at 56, its text at 80
-    "40 00 41 00 00 00 00 00"                             // "@A"
-    "78 00 00 00"                                         // "x"
+    "00 00 00 00  00 00 00 00  02 00 00 00"                                    // header: 2 entries
+    "2c 00 00 00  00 00 00 00  34 00 00 00  00 00 00 00"                       // "@A" at 44, its text at 52
+    "38 00 00 00  00 00 00 00  50 00 00 00  00 00 00 00"                       // "Global.Name" at 56, its text at 80
+    "40 00 41 00 00 00 00 00"                                                  // "@A"
+    "78 00 00 00"                                                              // "x"
     "47 00 6c 00 6f 00 62 00 61 00 6c 00 2e 00 4e 00 61 00 6d 00 65 00 00 00"  // "Global.Name"
-    "45 00 00 00";                                        // "E"
+    "45 00 00 00";                                                             // "E"
 
-TEST(Langc, WritesTheExactFormat)
-{
-    EXPECT_EQ(CompileLanguage("Global.Name = E\n@A = x\n"), FromHex(kTwoEntries));
-}
+TEST(Langc, WritesTheExactFormat) { EXPECT_EQ(CompileLanguage("Global.Name = E\n@A = x\n"), FromHex(kTwoEntries)); }
 
 // The text of the only entry of a one-line source.
 std::u16string TextOf(std::string_view line)
@@ -54,7 +51,9 @@ TEST(Langc, TakesTextsWithTheirEscapes)
         {"@A = \\sleading and trailing\\s", u" leading and trailing "},
         {"@A = C:\\\\Temp", u"C:\\Temp"},
         {"@A = a = b # not a comment", u"a = b # not a comment"},
-        {"@A = Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DFe"},
+        {"@A = Gr\xC3\xBC\xC3\x9F"
+         "e",
+         u"Gr\u00FC\u00DFe"},
         {"@A = \xF0\x9F\x98\x80", u"\U0001F600"},
         {"@A = crlf\r", u"crlf"},
     };

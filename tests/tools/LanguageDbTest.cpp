@@ -42,13 +42,14 @@ TEST(LanguageDb, LooksUpExactKeysCaseSensitively)
     EXPECT_EQ(db.GetText(u"Global.Name"), u"English");
     EXPECT_EQ(db.GetText(u"@Info.Lines"), u"First\nSecond");
     for (const char16_t* missing : {u"@msgbox.error.title", u"@MsgBox.Error.TITLE", u"@MsgBox.Error", u"", u"@"})
-        EXPECT_EQ(db.GetText(missing), u"") << std::string(missing, missing + std::char_traits<char16_t>::length(missing));
+        EXPECT_EQ(db.GetText(missing), u"")
+            << std::string(missing, missing + std::char_traits<char16_t>::length(missing));
 
     // The "@" keys come before "Global", in code-unit order (digits before letters, "10" before
     // "2").
     const std::vector<std::u16string> expected = {
-        u"@ErrorCode.10", u"@ErrorCode.2", u"@ErrorCode.Unknown", u"@Info.Lines",
-        u"@MsgBox.Error.Title", u"Global.Name", u"Global.Version",
+        u"@ErrorCode.10",       u"@ErrorCode.2", u"@ErrorCode.Unknown", u"@Info.Lines",
+        u"@MsgBox.Error.Title", u"Global.Name",  u"Global.Version",
     };
     EXPECT_EQ(AllKeys(db), expected);
     EXPECT_EQ(db.TextAt(1), WStringView(u"Paper jam"));
@@ -77,8 +78,8 @@ TEST(LanguageDb, FindsTheFirstKeyWithAPrefix)
         std::int32_t index;
     };
     const Case cases[] = {
-        {u"@ErrorCode.", 0},          // "@ErrorCode.10" sorts before "@ErrorCode.2"
-        {u"@ErrorCode.2", 1},         // a key itself
+        {u"@ErrorCode.", 0},   // "@ErrorCode.10" sorts before "@ErrorCode.2"
+        {u"@ErrorCode.2", 1},  // a key itself
         {u"@ErrorCode.U", 2},
         {u"@Info", 3},
         {u"@MsgBox.Error.Title", 4},
@@ -86,9 +87,9 @@ TEST(LanguageDb, FindsTheFirstKeyWithAPrefix)
         {u"Global.", 5},
         {u"@", 0},
         {u"", 0},
-        {u"@A", -1},                  // below every key, and no key begins with it
-        {u"@Zz", -1},                 // between keys
-        {u"Z", -1},                   // above every key
+        {u"@A", -1},   // below every key, and no key begins with it
+        {u"@Zz", -1},  // between keys
+        {u"Z", -1},    // above every key
         {u"@errorcode.", -1},
     };
     for (const Case& c : cases)
@@ -144,8 +145,8 @@ TEST(LanguageDb, LoadsFromTheLanguageFolder)
     TempRoot root;
     ASSERT_TRUE(root.Valid());
     const std::vector<std::uint8_t> image = CompileLanguage(kTexts);
-    ASSERT_TRUE(root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng",
-                              std::string(image.begin(), image.end())));
+    ASSERT_TRUE(
+        root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\07\\Cfg.lng", std::string(image.begin(), image.end())));
     ASSERT_TRUE(root.MakeFile(u"\\NandFlash\\Brindlewick\\Languages\\08\\Cfg.lng", "short"));
 
     CFolderTable& folders = CFolderTable::Instance();

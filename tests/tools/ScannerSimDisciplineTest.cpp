@@ -23,8 +23,10 @@ TEST(ScannerSimDiscipline, FlagsOnlyARequestThatOvertakesTheOneInFlight)
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"answered, then the next", {{false, "RSTYP", 1000, true, 0, false}, {true, "RSTYP", 0, true, 5, false},
-                                     {false, "RMOTVER", 100, true, 6, false}}},
+        {"answered, then the next",
+         {{false, "RSTYP", 1000, true, 0, false},
+          {true, "RSTYP", 0, true, 5, false},
+          {false, "RMOTVER", 100, true, 6, false}}},
         {"two at once", {{false, "RINK", 100, true, 0, false}, {false, "RINK", 100, true, 1, true}}},
         {"after the time-out", {{false, "RINK", 100, true, 0, false}, {false, "RINK", 100, true, 101, false}}},
         {"inside the slack", {{false, "RSCNSTA", 1000, true, 0, false}, {false, "RSCNSTA", 1000, true, 960, false}}},
@@ -32,7 +34,8 @@ TEST(ScannerSimDiscipline, FlagsOnlyARequestThatOvertakesTheOneInFlight)
         {"slack at most half a short time-out",
          {{false, "RINK", 100, true, 0, false}, {false, "RINK", 100, true, 45, true}}},
         {"an answer to another request ends nothing",
-         {{false, "SBUTTON", 5000, true, 0, false}, {true, "RSINFO", 0, true, 1, false},
+         {{false, "SBUTTON", 5000, true, 0, false},
+          {true, "RSINFO", 0, true, 1, false},
           {false, "SBUTTON", 5000, true, 2, true}}},
         {"an unanswered request leaves nothing in flight",
          {{false, "QUIET", 1000, false, 0, false}, {false, "RSTYP", 1000, true, 1, false}}},

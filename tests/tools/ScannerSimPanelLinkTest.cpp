@@ -61,10 +61,7 @@ HandlerResult OnStatus(const ScanCall& call)
     return HandlerResult::Success();
 }
 
-void OnTimeout(const ScanFailure& failure)
-{
-    Of(failure.host).Add("timeout:" + std::string(failure.requestText));
-}
+void OnTimeout(const ScanFailure& failure) { Of(failure.host).Add("timeout:" + std::string(failure.requestText)); }
 
 // A few rows as the panel has them; the simulator's catalogue gives the same time-outs.
 const ScanCommand kRows[] = {
@@ -136,7 +133,7 @@ TEST_F(ScannerSimPanelLink, SeesThePanelWaitOutAWithheldAnswer)
         ASSERT_TRUE(m_link->Queue(text));
     ASSERT_TRUE(m_seen.WaitFor(5));
     // RSTYP's answer comes after its time-out, so RMOTVER has gone out and been answered first.
-    EXPECT_EQ(m_seen.Entries(), (std::vector<std::string>{"timeout:RINK:0", "rink:0,1,0", "timeout:RSTYP",
-                                                          "rmotver:0,2", "rstyp:0,0"}));
+    EXPECT_EQ(m_seen.Entries(),
+              (std::vector<std::string>{"timeout:RINK:0", "rink:0,1,0", "timeout:RSTYP", "rmotver:0,2", "rstyp:0,0"}));
     EXPECT_TRUE(m_sim.Violations().empty());
 }

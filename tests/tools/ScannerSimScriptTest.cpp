@@ -39,9 +39,9 @@ TEST(ScannerSimScript, RunsCommandsAgainstThePanel)
     auto run = [&](std::string_view line) { return script.RunLine(line, "t", 1); };
 
     // Lines that configure the model and the misbehaviour, and show in the answers.
-    for (const char* line : {"# a comment", "", "set features 5", "set ink 1 4000", "answer RSXLEN 0,3,\"x\"",
-                             "hwc clear", "hwc 1 0 1 2 Lift table", "tmc clear", "tmc Fan", "error RSHCNT 599 1",
-                             "withhold CHECKID"}) {
+    for (const char* line :
+         {"# a comment", "", "set features 5", "set ink 1 4000", "answer RSXLEN 0,3,\"x\"", "hwc clear",
+          "hwc 1 0 1 2 Lift table", "tmc clear", "tmc Fan", "error RSHCNT 599 1", "withhold CHECKID"}) {
         EXPECT_EQ(run(line), SimScriptStatus::Continue) << line << ": " << err.str();
     }
     EXPECT_EQ(panel.Ask("RSTYP"), Frame("rstyp:0,5"));
@@ -150,8 +150,7 @@ TEST(ScannerSimScript, ProgramExitStatusTellsTheOutcome)
 {
     if (!std::filesystem::exists(kProgram))
         GTEST_SKIP() << "the scanner-sim program is not built";
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("scanner-sim-test-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / ("scanner-sim-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto script = [&folder](const std::string& name, const std::string& text) {
         const auto path = folder / name;
@@ -168,8 +167,10 @@ TEST(ScannerSimScript, ProgramExitStatusTellsTheOutcome)
         int status;
     };
     const Case cases[] = {
-        {"script that quits", {"--bind", bind, "--peer", peer, "--quiet", "--transcript", transcript, "--script",
-                               script("ok.sim", "echo hello\nsend PSTATUS:1\nquit\n")}, 0},
+        {"script that quits",
+         {"--bind", bind, "--peer", peer, "--quiet", "--transcript", transcript, "--script",
+          script("ok.sim", "echo hello\nsend PSTATUS:1\nquit\n")},
+         0},
         {"script that fails", {"--bind", bind, "--peer", peer, "--script", script("bad.sim", "wait-for X 10\n")}, 1},
         {"peer outside loopback", {"--bind", bind, "--peer", "10.1.2.3"}, 2},
         {"unknown option", {"--frobnicate"}, 2},

@@ -95,7 +95,8 @@ TEST(ThemeDb, EveryTypedGetter)
                           "N.Pitch = u8 0x22\n"
                           "N.Size = pair 120 -40\n"
                           "N.Rect = rect -1 0 639 479\n"
-                          "N.Text = text Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\n"
+                          "N.Text = text Gr\xC3\xBC\xC3\x9F"
+                          "e \xF0\x9F\x98\x80\n"
                           "N.Empty = text\n"));
     const CThemeNode n(db, "N");
     ASSERT_FALSE(n.IsNone());
@@ -171,8 +172,8 @@ TEST(ThemeDb, MissingValuesLeaveTheOutputUntouched)
 
     const CThemeNode cursors[] = {
         CThemeNode(),
-        CThemeNode(db),                                           // the root cursor
-        CThemeNode(db, ""),                                       // the root node itself
+        CThemeNode(db),      // the root cursor
+        CThemeNode(db, ""),  // the root node itself
         CThemeNode(db, "Layout.Nothing"),
         CThemeNode(db, "Layout.Nothing").Child(".IP").Child(".Value").Child(".1"),
     };

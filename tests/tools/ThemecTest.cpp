@@ -15,7 +15,7 @@ namespace {
 // {"A.B" = i32 5}: the value table, the nodes "", "A" and "A.B", the keys and the data, each
 // padded to 4 bytes.
 constexpr std::string_view kOneValue =
-    "00 00 00 00  1c 00 00 00  01 00 00 00"              // header: node table at 28, 1 value
+    "00 00 00 00  1c 00 00 00  01 00 00 00"               // header: node table at 28, 1 value
     "5c 00 00 00  00 00 00 00  60 00 00 00  00 00 00 00"  // value 0: key "A.B", data at 96
     "00 00 00 00  03 00 00 00"                            // node table: 3 nodes
     "54 00 00 00  03 00 00 00  ff ff ff ff  00 00 00 00"  // root, subtree 0..3
@@ -24,10 +24,7 @@ constexpr std::string_view kOneValue =
     "00 00 00 00  41 00 00 00  41 2e 42 00"               // keys "", "A", "A.B"
     "05 00 00 00";                                        // the value
 
-TEST(Themec, WritesTheExactFormat)
-{
-    EXPECT_EQ(CompileTheme("A.B = i32 5\n"), FromHex(kOneValue));
-}
+TEST(Themec, WritesTheExactFormat) { EXPECT_EQ(CompileTheme("A.B = i32 5\n"), FromHex(kOneValue)); }
 
 TEST(Themec, EmitsTheRootAndEveryPrefixWithItsSubtree)
 {
@@ -45,8 +42,8 @@ TEST(Themec, EmitsTheRootAndEveryPrefixWithItsSubtree)
         std::uint32_t type;
     };
     const Expected expected[] = {
-        {"", 7, 0},          {"Global", 3, 0},        {"Global.Name", 3, 1},  {"Layout", 7, 0},
-        {"Layout.X", 7, 1},  {"Layout.X.Color", 6, 1}, {"Layout.X.Rect", 7, 1},
+        {"", 7, 0},         {"Global", 3, 0},         {"Global.Name", 3, 1},   {"Layout", 7, 0},
+        {"Layout.X", 7, 1}, {"Layout.X.Color", 6, 1}, {"Layout.X.Rect", 7, 1},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const std::size_t entry = nodes + 8 + 16 * i;

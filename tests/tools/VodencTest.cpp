@@ -61,19 +61,29 @@ TEST(VodencTest, RoundTripsRandomPicturesOfEverySizeClass)
         std::vector<Pixel> pixels(std::size_t(width) * std::size_t(height));
         for (std::size_t i = 0; i < pixels.size();) {
             const int kind = std::uniform_int_distribution<int>(0, 3)(random);
-            const std::size_t n = std::min<std::size_t>(pixels.size() - i, std::uniform_int_distribution<std::size_t>(1, 3000)(random));
+            const std::size_t n =
+                std::min<std::size_t>(pixels.size() - i, std::uniform_int_distribution<std::size_t>(1, 3000)(random));
             const Pixel a = Pixel(random() & 0x7FFF);
             const int period = std::uniform_int_distribution<int>(2, 16)(random);
             for (std::size_t j = 0; j < n; ++j, ++i) {
                 switch (kind) {
-                case 0: pixels[i] = a; break;                                                     // a run
-                case 1: pixels[i] = Pixel((a + int(j) % period * 97) & 0x7FFF); break;           // a pattern
-                case 2: pixels[i] = i >= std::size_t(width) ? pixels[i - std::size_t(width)] : a; break;  // a row copy
-                default: pixels[i] = Pixel(random() & 0x7FFF); break;                            // noise
+                case 0:
+                    pixels[i] = a;
+                    break;  // a run
+                case 1:
+                    pixels[i] = Pixel((a + int(j) % period * 97) & 0x7FFF);
+                    break;  // a pattern
+                case 2:
+                    pixels[i] = i >= std::size_t(width) ? pixels[i - std::size_t(width)] : a;
+                    break;  // a row copy
+                default:
+                    pixels[i] = Pixel(random() & 0x7FFF);
+                    break;  // noise
                 }
             }
         }
-        const std::vector<Pixel> decoded = Decode(vodenc::EncodeVod(std::uint32_t(width), std::uint32_t(height), pixels));
+        const std::vector<Pixel> decoded =
+            Decode(vodenc::EncodeVod(std::uint32_t(width), std::uint32_t(height), pixels));
         const std::size_t rowPixels = vod::RowBytes(std::uint32_t(width)) / 2;
         ASSERT_EQ(decoded.size(), rowPixels * std::size_t(height));
         for (int y = 0; y < height; ++y) {
@@ -150,8 +160,8 @@ TEST(VodencTest, AScreenDecodesToExactlyItsPixelsAndEndsWithTheEndWord)
 }
 
 // An RGBA PNG written with libpng for the command-line runs.
-std::string WriteRgbaPng(const datatest::HostFolder& folder, const char* name, std::uint32_t width, std::uint32_t height,
-                         const std::vector<std::uint8_t>& rgba)
+std::string WriteRgbaPng(const datatest::HostFolder& folder, const char* name, std::uint32_t width,
+                         std::uint32_t height, const std::vector<std::uint8_t>& rgba)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -202,7 +212,8 @@ TEST(VodencTest, CommandLineEncodesImageAndMaskAndDecodesBack)
     // --decode writes the visible pixels, each channel widened back to 8 bits.
     ASSERT_EQ(RunTool({"--decode", folder.Path("b.png"), folder.Path("b.vod")}), 0);
     std::string error;
-    const std::optional<vodenc::RgbaPicture> back = vodenc::DecodePng(datatest::HostFolder::Read(folder.Path("b.png")), error);
+    const std::optional<vodenc::RgbaPicture> back =
+        vodenc::DecodePng(datatest::HostFolder::Read(folder.Path("b.png")), error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->width, 3u);
     EXPECT_EQ(back->height, 1u);

@@ -38,10 +38,7 @@ private:
     }
 };
 
-platform::FileTime FileTimeOf(std::time_t seconds)
-{
-    return platform::FileTimeFromUnix(std::timespec{seconds, 0});
-}
+platform::FileTime FileTimeOf(std::time_t seconds) { return platform::FileTimeFromUnix(std::timespec{seconds, 0}); }
 
 class DisplayUpdateTest : public TempRootTest {
 protected:
@@ -61,7 +58,10 @@ protected:
     {
         return UpdateDisplayFromArchive(m_host, source, kFolder, newerOnly, m_times);
     }
-    std::optional<std::string> Installed(const char16_t* name) const { return m_root.ReadFile(WString(kFolder) + name); }
+    std::optional<std::string> Installed(const char16_t* name) const
+    {
+        return m_root.ReadFile(WString(kFolder) + name);
+    }
 
     RecordingHost m_host;
     FakeFileTimes m_times;
@@ -90,8 +90,8 @@ TEST_F(DisplayUpdateTest, AsksWithBothVersionsComparedPartByPart)
          "         Firmware         File\nVersion: 2.0.0            1.256.0          ", true},
         {BW_STUB_PROGRAM_1_256_0, BW_STUB_PROGRAM_2_0_0,
          "         Firmware         File\nVersion: 1.256.0          2.0.0            ", false},
-        {nullptr, BW_STUB_PROGRAM_2_0_0,
-         "         Firmware         File\nVersion: 0.0.0            2.0.0            ", false},
+        {nullptr, BW_STUB_PROGRAM_2_0_0, "         Firmware         File\nVersion: 0.0.0            2.0.0            ",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.details);
@@ -116,10 +116,9 @@ TEST_F(DisplayUpdateTest, ExtractsEveryEntryWithItsProgressAndMakesProgramsExecu
 {
     WritePackage({{"Readme.txt", "readme"}, {"Images/", ""}, {"Images/Logo.vod", "logo"}, {"Tool.EXE", "#!/bin/sh\n"}});
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(m_host.events, (std::vector<std::string>{"progress: Update: Readme.txt 1/4",
-                                                       "progress: Update: Images/ 2/4",
-                                                       "progress: Update: Images/Logo.vod 3/4",
-                                                       "progress: Update: Tool.EXE 4/4"}));
+    EXPECT_EQ(m_host.events,
+              (std::vector<std::string>{"progress: Update: Readme.txt 1/4", "progress: Update: Images/ 2/4",
+                                        "progress: Update: Images/Logo.vod 3/4", "progress: Update: Tool.EXE 4/4"}));
     EXPECT_EQ(Installed(u"Images\\Logo.vod"), "logo");
     EXPECT_EQ(Installed(u"Readme.txt"), "readme");
     const fs::perms perms = fs::status(m_root.HostPathOf(WString(kFolder) + u"Tool.EXE")).permissions();
@@ -187,9 +186,8 @@ TEST_F(DisplayUpdateTest, APowerCutAtAnyStepLeavesEachFileOldOrNew)
 {
     const std::vector<std::pair<const char16_t*, std::string>> files = {
         {u"Readme.txt", "readme"}, {u"Images\\Logo.vod", std::string(70'000, 'L')}, {u"Settings.cfg", "cfg"}};
-    WritePackage({{"Readme.txt", "readme-new"},
-                  {"Images\\Logo.vod", std::string(80'000, 'N')},
-                  {"Settings.cfg", "cfg-new"}});
+    WritePackage(
+        {{"Readme.txt", "readme-new"}, {"Images\\Logo.vod", std::string(80'000, 'N')}, {"Settings.cfg", "cfg-new"}});
     for (int cutAt = 1;; ++cutAt) {
         SCOPED_TRACE(cutAt);
         for (const auto& [name, old] : files)

@@ -92,7 +92,8 @@ TEST_F(FileAccessTest, AnExistingFileFailsAloneWithoutCr)
         const char* a;  // a.txt at the destination afterwards
         std::vector<std::string> lines;
     };
-    const std::string refused = "[00000050] Can't copy '\\Festplatte\\Updates\\src\\a.txt' to '\\NandFlash\\Brindlewick\\a.txt'";
+    const std::string refused =
+        "[00000050] Can't copy '\\Festplatte\\Updates\\src\\a.txt' to '\\NandFlash\\Brindlewick\\a.txt'";
     const Row rows[] = {
         {u"-c:copy *.*", 0, "old", {refused}},
         {u"-c:copy -cn *.*", 0, "old", {refused}},  // "cn" without "cr" is a plain copy
@@ -175,7 +176,7 @@ TEST_F(FileAccessTest, MoveCopiesThenDeletesWhatWasCopied)
     EXPECT_EQ(m_root.ReadFile(u"\\NandFlash\\Brindlewick\\sub\\deep\\d.txt"), "D");
     EXPECT_FALSE(Has(u"\\Festplatte\\Updates\\src\\a.txt"));
     EXPECT_FALSE(Has(u"\\Festplatte\\Updates\\src\\sub\\deep"));  // emptied and removed
-    EXPECT_TRUE(Has(u"\\Festplatte\\Updates\\src\\sub\\c.txt"));   // its copy failed: kept, with its folder
+    EXPECT_TRUE(Has(u"\\Festplatte\\Updates\\src\\sub\\c.txt"));  // its copy failed: kept, with its folder
     EXPECT_EQ(m_root.ReadFile(u"\\NandFlash\\Brindlewick\\sub\\c.txt"), "taken");
     EXPECT_FALSE(Has(u"\\Festplatte\\Updates\\src\\two\\levels"));
     EXPECT_EQ(m_host.Lines().size(), 1u);
@@ -202,7 +203,8 @@ TEST_F(FileAccessTest, MoveIntoItsOwnSourceIsRefusedAndKeepsEveryFile)
         EXPECT_EQ(m_root.ReadFile(u"\\Festplatte\\Updates\\src\\sub\\c.txt"), "C");
     }
     // Without "-r" a sub-folder is an ordinary destination.
-    EXPECT_EQ(RunFileAccess(m_host, kSrc, u"\\Festplatte\\Updates\\src\\sub\\", u"-c:move *.dat", DefaultFileTimes()), 1);
+    EXPECT_EQ(RunFileAccess(m_host, kSrc, u"\\Festplatte\\Updates\\src\\sub\\", u"-c:move *.dat", DefaultFileTimes()),
+              1);
     EXPECT_EQ(m_root.ReadFile(u"\\Festplatte\\Updates\\src\\sub\\b.dat"), "B");
     EXPECT_FALSE(Has(u"\\Festplatte\\Updates\\src\\b.dat"));
 }
@@ -245,9 +247,10 @@ TEST_F(FileAccessTest, AFaultHookFailureShowsItsCode)
     const std::vector<std::string> lines = m_host.Lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[00000013] Can't create: \\NandFlash\\Brindlewick\\sub\\");
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "[00000070] Can't copy '\\Festplatte\\Updates\\src\\b.dat' to '\\NandFlash\\Brindlewick\\b.dat'"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "[00000070] Can't copy '\\Festplatte\\Updates\\src\\b.dat' to '\\NandFlash\\Brindlewick\\b.dat'"),
+        lines.end());
     EXPECT_EQ(m_root.ReadFile(u"\\NandFlash\\Brindlewick\\a.txt"), "A");
 }
 

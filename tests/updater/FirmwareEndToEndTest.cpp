@@ -23,7 +23,8 @@ protected:
     // the Updater opens both links whichever one the scanner is on.
     void Prepare(int n)
     {
-        const std::string prefix = "127." + std::to_string(testsupport::LoopbackBlock(200, 50)) + "." + std::to_string(n) + ".";
+        const std::string prefix =
+            "127." + std::to_string(testsupport::LoopbackBlock(200, 50)) + "." + std::to_string(n) + ".";
         m_panel = prefix + "1";
         m_scanner = prefix + "2";
         ::setenv("BRINDLEWICK_DISPLAY", "headless", 1);

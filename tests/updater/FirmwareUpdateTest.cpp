@@ -20,7 +20,10 @@ using updatertest::RecordingHost;
 
 // Each test's own loopback pair: the panel on 127.<block>.<n>.1, the simulator on .2, the block
 // chosen by the process so that another worktree's run of the same tests binds elsewhere.
-std::string Prefix(int n) { return "127." + std::to_string(testsupport::LoopbackBlock(200, 50)) + "." + std::to_string(n) + "."; }
+std::string Prefix(int n)
+{
+    return "127." + std::to_string(testsupport::LoopbackBlock(200, 50)) + "." + std::to_string(n) + ".";
+}
 std::string PanelAddress(int n) { return Prefix(n) + "1"; }
 std::string SimAddress(int n) { return Prefix(n) + "2"; }
 
@@ -171,7 +174,10 @@ TEST_F(FirmwareUpdateTest, SerialIsAskedFirstAndAnEqualIdentitySendsNothingUnles
     StartSerialScanner();
     StartUdpScanner(UdpIdentity());
     // Blanks behind the scanner's texts do not count.
-    m_serialSim.Configure([](SimScannerModel& m) { m.firmwareVendor = "VEND  "; m.firmwareVersion = "0200"; });
+    m_serialSim.Configure([](SimScannerModel& m) {
+        m.firmwareVendor = "VEND  ";
+        m.firmwareVersion = "0200";
+    });
     WriteImage(u"\\Temp\\Fw\\serial.bin", fwgen::SerialImage({"VEND", "SIMSCAN", "0200"}));
     EXPECT_TRUE(Flash(u"serial.bin"));
     EXPECT_EQ(RequestNames(m_serialSim), (std::vector<std::string>{"FVERSION"}));
@@ -208,7 +214,10 @@ TEST_F(FirmwareUpdateTest, AFailedProgrammingAbortsWithoutRestart)
 {
     UsePair(5);
     StartSerialScanner();
-    m_serialSim.Configure([](SimScannerModel& m) { m.programBusyPolls = 0; m.programFinalState = 3; });
+    m_serialSim.Configure([](SimScannerModel& m) {
+        m.programBusyPolls = 0;
+        m.programFinalState = 3;
+    });
     WriteImage(u"\\Temp\\Fw\\serial.bin", fwgen::SerialImage({"OTHER", "X", "1"}));
     EXPECT_FALSE(Flash(u"serial.bin", u"-f"));
     EXPECT_EQ(m_host.Lines(), (std::vector<std::string>{"Firmware Scanner: Program abort. [Status=3]"}));
@@ -224,8 +233,8 @@ TEST_F(FirmwareUpdateTest, AnArchiveWithAWrongSizedFirstEntryGivesWayToTheRawFil
     older.versions[0] = {0, 9, 9};
     const fwgen::Image image = fwgen::UdpImage(older);
     ASSERT_TRUE(m_root.MakeFolder(u"\\Temp\\Fw"));
-    ASSERT_TRUE(fwgen::WriteTavo(m_root.HostPathOf(u"\\Temp\\Fw\\pack.tavo"),
-                                 {fwgen::SerialImage({"A", "B", "C"}), image}));
+    ASSERT_TRUE(
+        fwgen::WriteTavo(m_root.HostPathOf(u"\\Temp\\Fw\\pack.tavo"), {fwgen::SerialImage({"A", "B", "C"}), image}));
     WriteImage(u"\\Temp\\Fw\\raw.bin", image);
     m_host.answer = kAnswerYes;
     EXPECT_TRUE(Flash(u"pack.tavo , \\Temp\\Fw\\raw.bin"));

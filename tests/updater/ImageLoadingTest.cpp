@@ -35,9 +35,9 @@ std::string Bitmap(int width, int height, std::uint16_t bits = 24, std::uint32_t
     for (int row = 0; row < std::abs(height); ++row) {
         for (int x = 0; x < width; ++x) {
             const std::size_t at = 54 + std::size_t(row) * std::size_t(stride) + std::size_t(x) * 3;
-            file[at] = char(8 * row);       // blue: the file's row number
-            file[at + 1] = char(8 * x);     // green: the column
-            file[at + 2] = char(0xF8);      // red
+            file[at] = char(8 * row);    // blue: the file's row number
+            file[at + 1] = char(8 * x);  // green: the column
+            file[at + 2] = char(0xF8);   // red
         }
     }
     return file;
@@ -53,7 +53,8 @@ TEST_F(ImageLoadingTest, LoadsVodFilesWhateverTheCaseOfTheExtension)
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
         picture.pixels[i] = Pixel(i + 1);
     }
-    for (const WString& name : {WString(u"\\Temp\\Back.VOD"), WString(u"\\Temp\\back.vod"), WString(u"\\Temp\\a.b.Vod")}) {
+    for (const WString& name :
+         {WString(u"\\Temp\\Back.VOD"), WString(u"\\Temp\\back.vod"), WString(u"\\Temp\\a.b.Vod")}) {
         SCOPED_TRACE(platform::WideToUtf8(name));
         ASSERT_TRUE(image_fixture::WriteVod(m_root, name, picture));
         platform::CSurface surface;
@@ -102,7 +103,8 @@ TEST_F(ImageLoadingTest, RefusesWhatItCannotLoadAndLeavesTheSurfaceEmpty)
         std::string bytes;
     };
     const Case cases[] = {
-        {"another extension", u"\\Temp\\x.png", std::string(image_fixture::AsText(image_fixture::EncodeVod(image_fixture::Flat(2, 2, 1))))},
+        {"another extension", u"\\Temp\\x.png",
+         std::string(image_fixture::AsText(image_fixture::EncodeVod(image_fixture::Flat(2, 2, 1))))},
         {"no extension", u"\\Temp\\vod", "x"},
         {"8-bit bitmap", u"\\Temp\\8.bmp", Bitmap(3, 2, 8)},
         {"compressed bitmap", u"\\Temp\\rle.bmp", Bitmap(3, 2, 24, 1)},

@@ -57,7 +57,8 @@ TEST_F(ScriptCommandsTest, ShellStartsARelativeSourceFromTheScriptFolderAndWaits
     MakeProgram(u"\\Festplatte\\Updates\\quiet.exe", "exit 0\n");
     CScriptCommands commands(m_host, {});
     const WStringView base = u"\\Festplatte\\Updates\\";
-    EXPECT_EQ(commands.RunCommand(ScriptCommand::Shell, Block(u"tool.exe", u"-a \"b c\"", 0), base), ScriptResult::Success);
+    EXPECT_EQ(commands.RunCommand(ScriptCommand::Shell, Block(u"tool.exe", u"-a \"b c\"", 0), base),
+              ScriptResult::Success);
     EXPECT_EQ(commands.RunCommand(ScriptCommand::Shell, Block(u"\\Festplatte\\Updates\\tool.exe", u"x", 2500), base),
               ScriptResult::Success);
     EXPECT_EQ(commands.RunCommand(ScriptCommand::Shell, Block(u"quiet.exe", u"y", -1), base), ScriptResult::Success);
@@ -238,10 +239,10 @@ TEST_F(ScriptCommandsTest, SettingsOperationsWithTheKeyPresentAndAbsent)
         std::optional<std::string> after;  // the key's value afterwards
     };
     const Row rows[] = {
-        {u"-c:write_always -l:Key -v:new", true, "new"},    {u"-c:write_always -l:Key -v:new", false, "new"},
-        {u"-c:write_modify -l:Key -v:new", true, "new"},    {u"-c:write_modify -l:Key -v:new", false, std::nullopt},
-        {u"-c:write_new -l:Key -v:new", true, "old"},       {u"-c:write_new -l:Key -v:new", false, "new"},
-        {u"-c:remove -l:Key", true, std::nullopt},          {u"-c:remove -l:Key", false, std::nullopt},
+        {u"-c:write_always -l:Key -v:new", true, "new"}, {u"-c:write_always -l:Key -v:new", false, "new"},
+        {u"-c:write_modify -l:Key -v:new", true, "new"}, {u"-c:write_modify -l:Key -v:new", false, std::nullopt},
+        {u"-c:write_new -l:Key -v:new", true, "old"},    {u"-c:write_new -l:Key -v:new", false, "new"},
+        {u"-c:remove -l:Key", true, std::nullopt},       {u"-c:remove -l:Key", false, std::nullopt},
     };
     const WString path(kInstallationSettingsPath);
     for (const Row& row : rows) {

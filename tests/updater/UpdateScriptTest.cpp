@@ -17,7 +17,11 @@ TEST(UpdateScript, EncodingsAndTheTooShortFile)
     const Row rows[] = {
         {"ANSI", "Source=\x80.txt\r\n", true, u"Source=\u20AC.txt\r\n"},
         {"UTF-8", "\xEF\xBB\xBFSource=\xE2\x82\xAC.txt", true, u"Source=\u20AC.txt"},
-        {"UTF-16LE", std::string("\xFF\xFE" "S\0=\0\xAC\x20", 8), true, u"S=\u20AC"},
+        {"UTF-16LE",
+         std::string("\xFF\xFE"
+                     "S\0=\0\xAC\x20",
+                     8),
+         true, u"S=\u20AC"},
         {"two bytes are no script", "ab", false, u""},
     };
     for (const Row& row : rows) {

@@ -132,8 +132,9 @@ TEST_F(UpdateWorkerTest, ACallerThatDoesNotEndEndsTheRunAsABreak)
     settings.callerProcessId = caller.value.Id();
     settings.restartValue = 1;
     RunToEnd(worker, settings);
-    EXPECT_EQ(m_lines.Lines(), (std::vector<std::string>{"Wait for calling process ...", "Missing Event: Updater_ReBootStart",
-                                                         "Calling process did not end."}));
+    EXPECT_EQ(m_lines.Lines(),
+              (std::vector<std::string>{"Wait for calling process ...", "Missing Event: Updater_ReBootStart",
+                                        "Calling process did not end."}));
     EXPECT_TRUE(worker.IsBreakSet());
     EXPECT_TRUE(worker.IsFinished());
     EXPECT_EQ(Ran(), "");  // no main program beside the caller that still runs
@@ -175,7 +176,7 @@ TEST_F(UpdateWorkerTest, LauncherStartsTheMainProgramWithoutArgumentsAndRetries)
     static int touchChecks = 0;
     touchChecks = 0;
     m_setup.isTouchHeld = [] { return ++touchChecks <= 2; };  // held on the first two looks
-    FlakyLauncher launcher(1);                                 // and the first start fails
+    FlakyLauncher launcher(1);                                // and the first start fails
     m_setup.processes = &launcher;
     m_setup.retryIntervalMs = 1;
     CUpdateWorker worker(m_setup);
@@ -206,8 +207,9 @@ TEST_F(UpdateWorkerTest, AScriptClearsTheLauncherFlag)
 
 TEST_F(UpdateWorkerTest, HeadlessQuestionIsAnsweredNoAtOnce)
 {
-    ASSERT_TRUE(m_root.MakeFile(u"\\Festplatte\\Updates\\update.txt",
-                                "Question=Go?\r\nOnFailure.Goto=no\r\nRun Break\r\nLabel=no\r\nRun TouchCalibrate\r\n"));
+    ASSERT_TRUE(
+        m_root.MakeFile(u"\\Festplatte\\Updates\\update.txt",
+                        "Question=Go?\r\nOnFailure.Goto=no\r\nRun Break\r\nLabel=no\r\nRun TouchCalibrate\r\n"));
     CUpdateWorker worker(m_setup);
     RunToEnd(worker, {});
     EXPECT_EQ(m_lines.Lines(), (std::vector<std::string>{"Go? - answered No: no one can answer here.", "Finished"}));

@@ -76,8 +76,8 @@ TEST_F(UpdaterEndToEnd, ThePlainUpdateWaitsForItsCallerAndRunsTheStickScript)
     // it holds the event "CallerAlive" while it lives, which the main program started by the
     // script finds missing once the caller has ended.
     ASSERT_TRUE(InstallStubProgram(u"\\Temp\\Caller.exe"));
-    ASSERT_TRUE(WriteStubInstructions(u"Caller",
-                                      "create-event CallerAlive\nstart \\Windows\\Updater.exe -pid:%(pid)\nwait-ms 300\n"));
+    ASSERT_TRUE(WriteStubInstructions(
+        u"Caller", "create-event CallerAlive\nstart \\Windows\\Updater.exe -pid:%(pid)\nwait-ms 300\n"));
     ASSERT_TRUE(WriteStubInstructions(u"Brindlewick", "open-event CallerAlive\n"));
     auto caller = platform::CProcess::Start(u"\\Temp\\Caller.exe", u"");
     ASSERT_TRUE(caller);

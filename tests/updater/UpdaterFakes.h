@@ -15,10 +15,7 @@
 
 namespace updatertest {
 
-inline std::string Utf8(WStringView text)
-{
-    return platform::WideToUtf8(text);
-}
+inline std::string Utf8(WStringView text) { return platform::WideToUtf8(text); }
 
 class RecordingHost : public IUpdateHost {
 public:
@@ -63,14 +60,22 @@ public:
 inline const char* CommandName(ScriptCommand command)
 {
     switch (command) {
-    case ScriptCommand::FileAccess: return "FileAccess";
-    case ScriptCommand::UpdateDisplay: return "UpdateDisplay";
-    case ScriptCommand::UpdateScanner: return "UpdateScanner";
-    case ScriptCommand::Shell: return "Shell";
-    case ScriptCommand::TouchCalibrate: return "TouchCalibrate";
-    case ScriptCommand::IpAddress: return "IpAddress";
-    case ScriptCommand::Settings: return "Settings";
-    case ScriptCommand::Break: return "Break";
+    case ScriptCommand::FileAccess:
+        return "FileAccess";
+    case ScriptCommand::UpdateDisplay:
+        return "UpdateDisplay";
+    case ScriptCommand::UpdateScanner:
+        return "UpdateScanner";
+    case ScriptCommand::Shell:
+        return "Shell";
+    case ScriptCommand::TouchCalibrate:
+        return "TouchCalibrate";
+    case ScriptCommand::IpAddress:
+        return "IpAddress";
+    case ScriptCommand::Settings:
+        return "Settings";
+    case ScriptCommand::Break:
+        return "Break";
     }
     return "?";
 }

@@ -31,17 +31,16 @@ protected:
 
 TEST_F(UpdaterWindowEndToEnd, TheStickUpdateRunsItsSecondStageInTheWindowAndRestartsTheMainProgram)
 {
-    ASSERT_TRUE(m_root.MakeFile(u"\\Festplatte\\Updates\\update.txt",
-                                "BaseUpdaterOnly=1\r\n"
-                                "Source=\\Windows\\Updater.exe\r\n"
-                                "CommandLine=-si\r\n"
-                                "WaitForClose=-1\r\n"
-                                "Run Shell\r\n"
-                                "BaseUpdaterOnly=1\r\n"
-                                "Run Break\r\n"
-                                "Source=Display.upd\r\n"
-                                "Destination=\\NandFlash\\Brindlewick\\\r\n"
-                                "Run UpdateDisplay\r\n"));
+    ASSERT_TRUE(m_root.MakeFile(u"\\Festplatte\\Updates\\update.txt", "BaseUpdaterOnly=1\r\n"
+                                                                      "Source=\\Windows\\Updater.exe\r\n"
+                                                                      "CommandLine=-si\r\n"
+                                                                      "WaitForClose=-1\r\n"
+                                                                      "Run Shell\r\n"
+                                                                      "BaseUpdaterOnly=1\r\n"
+                                                                      "Run Break\r\n"
+                                                                      "Source=Display.upd\r\n"
+                                                                      "Destination=\\NandFlash\\Brindlewick\\\r\n"
+                                                                      "Run UpdateDisplay\r\n"));
     ASSERT_TRUE(testsupport::WriteArchive(m_root.HostPathOf(u"\\Festplatte\\Updates\\Display.upd"),
                                           {{"Readme.txt", "new readme"}, {"Images/Logo.vod", "logo"}}));
     auto base = platform::CProcess::Start(u"\\Windows\\Updater.exe", u"");

@@ -239,11 +239,12 @@ TEST_F(UpdaterWindowTest, TheLabelSplitsAtItsShareOfTheSteps)
     struct Case {
         int step, steps, split;
     };
-    for (const Case c : {Case{0, 4, 0}, Case{1, 4, 157}, Case{4, 4, 628}, Case{3, 0, 0}, Case{9, 4, 628},
-                         Case{-2, 4, 0}})
+    for (const Case c :
+         {Case{0, 4, 0}, Case{1, 4, 157}, Case{4, 4, 628}, Case{3, 0, 0}, Case{9, 4, 628}, Case{-2, 4, 0}})
         EXPECT_EQ(CProgressLabel::SplitAt(628, c.step, c.steps), c.split) << c.step << " of " << c.steps;
 
-    ASSERT_TRUE(image_fixture::WriteVod(m_root, u"\\Windows\\Bkgnd.vod", image_fixture::Flat(640, 480, ColorToPixel(0xFFFFFF))));
+    ASSERT_TRUE(image_fixture::WriteVod(m_root, u"\\Windows\\Bkgnd.vod",
+                                        image_fixture::Flat(640, 480, ColorToPixel(0xFFFFFF))));
     Open(0, true);
     CUpdateMessage progress;
     progress.running = 1;
@@ -280,7 +281,8 @@ protected:
 TEST_F(UpdaterRestartTest, TheMainProgramIsWaitedForUntilItSetsTheEvent)
 {
     ASSERT_TRUE(stubprogram::InstallStubProgram(kMainProgramPath));
-    ASSERT_TRUE(stubprogram::WriteStubInstructions(u"Brindlewick", "wait-ms 200\nset-event Updater_ReBootFinished\nwait-ms 200\n"));
+    ASSERT_TRUE(stubprogram::WriteStubInstructions(u"Brindlewick",
+                                                   "wait-ms 200\nset-event Updater_ReBootFinished\nwait-ms 200\n"));
     Restart();
     EXPECT_TRUE(m_reports.empty()) << m_reports.front();
     const auto started = stubprogram::StubRecordLines(u"Brindlewick", "start");
@@ -319,8 +321,9 @@ namespace {
 // program; the operator taps Yes, and the main program started is the one just extracted.
 TEST_F(UpdaterWindowTest, TappingYesInstallsThePackagedMainProgramAndStartsIt)
 {
-    ASSERT_TRUE(m_root.MakeFile(u"\\Festplatte\\Updates\\update.txt",
-                                "Source=Display.upd\r\nDestination=\\NandFlash\\Brindlewick\\\r\nRun UpdateDisplay\r\n"));
+    ASSERT_TRUE(
+        m_root.MakeFile(u"\\Festplatte\\Updates\\update.txt",
+                        "Source=Display.upd\r\nDestination=\\NandFlash\\Brindlewick\\\r\nRun UpdateDisplay\r\n"));
     ASSERT_TRUE(testsupport::WriteArchive(
         m_root.HostPathOf(u"\\Festplatte\\Updates\\Display.upd"),
         {{"Brindlewick.exe", testsupport::HostFileBytes(BW_STUB_PROGRAM_2_0_0)}, {"Readme.txt", "new"}}));

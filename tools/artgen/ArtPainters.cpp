@@ -53,7 +53,8 @@ struct Look {
 
 // Normal, pressed, disabled: the pressed face is darker and sits a pixel deeper.
 constexpr Look kTileLooks[3] = {{kAccent, kWhite, 0}, {kAccentDark, kWhite, 1}, {kDisabledFace, kDisabledInk, 0}};
-constexpr Look kStateLooks[3] = {{kBandRaised, kWhite, 0}, {kAccent, kWhite, 0}, {kBandSunken, RGB(0x7D, 0x88, 0x94), 0}};
+constexpr Look kStateLooks[3] = {
+    {kBandRaised, kWhite, 0}, {kAccent, kWhite, 0}, {kBandSunken, RGB(0x7D, 0x88, 0x94), 0}};
 constexpr Look kWhiteLooks[3] = {{kWhite, kAccent, 0}, {kAccent, kWhite, 1}, {kDisabledLight, kDisabledInk, 0}};
 
 bool Sizes(const ArtRequest& r, std::size_t count, int* out, std::string& why)
@@ -210,8 +211,8 @@ std::optional<CArtCanvas> PaintFace(CArtFonts&, const ArtRequest& r, std::string
         const RECT cell{c * w, 0, (c + 1) * w, h};
         const int l = c % 3;
         if (style == "button") {
-            canvas.FillRound(RECT{cell.left + kTileLooks[l].inset, kTileLooks[l].inset, cell.right - kTileLooks[l].inset,
-                                  h - kTileLooks[l].inset},
+            canvas.FillRound(RECT{cell.left + kTileLooks[l].inset, kTileLooks[l].inset,
+                                  cell.right - kTileLooks[l].inset, h - kTileLooks[l].inset},
                              8, kTileLooks[l].face);
         } else if (style == "light") {
             canvas.FillRound(cell, 8, kWhiteLooks[l].face);
@@ -384,11 +385,22 @@ std::optional<CArtCanvas> PaintError(CArtFonts& fonts, const ArtRequest& r, std:
 ArtPainter FindPainter(std::string_view kind)
 {
     static const std::map<std::string_view, ArtPainter> kPainters = {
-        {"tile", PaintTile},       {"squaretile", PaintSquareTile}, {"tilemask", PaintTileMask},   {"nulltile", PaintNullTile},
-        {"spinner", PaintSpinner}, {"state", PaintState},         {"picture", PaintPicture},
-        {"face", PaintFace},       {"msgicons", PaintMessageIcons}, {"listbg", PaintListBackground},
-        {"listbuttons", PaintListButtons}, {"badges", PaintBadges}, {"logo", PaintLogo},
-        {"error", PaintError},     {"screen", PaintScreen},       {"keypad", PaintKeypad},
+        {"tile", PaintTile},
+        {"squaretile", PaintSquareTile},
+        {"tilemask", PaintTileMask},
+        {"nulltile", PaintNullTile},
+        {"spinner", PaintSpinner},
+        {"state", PaintState},
+        {"picture", PaintPicture},
+        {"face", PaintFace},
+        {"msgicons", PaintMessageIcons},
+        {"listbg", PaintListBackground},
+        {"listbuttons", PaintListButtons},
+        {"badges", PaintBadges},
+        {"logo", PaintLogo},
+        {"error", PaintError},
+        {"screen", PaintScreen},
+        {"keypad", PaintKeypad},
     };
     const auto found = kPainters.find(kind);
     return found != kPainters.end() ? found->second : nullptr;

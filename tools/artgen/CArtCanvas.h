@@ -36,8 +36,8 @@ public:
 
     // A text (glyphs or words) placed by the DrawText format in the rectangle, in the largest of
     // the heights that fits it; returns the height used, 0 when none fitted.
-    int Text(CArtFonts& fonts, WStringView text, const RECT& rect, std::vector<int> heights, bool bold,
-             COLORREF color, std::uint32_t format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    int Text(CArtFonts& fonts, WStringView text, const RECT& rect, std::vector<int> heights, bool bold, COLORREF color,
+             std::uint32_t format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 
     // Copies another picture (colour and coverage) with its top-left corner at x, y.
     void Paste(const CArtCanvas& from, int x, int y);

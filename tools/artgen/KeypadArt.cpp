@@ -17,20 +17,30 @@ const char16_t* Symbol(const CKeySetCompiler::Key& key)
     if ((key.state & 0x8) != 0)
         return u"\u21EA";  // caps lock
     if ((key.state & 0x4) != 0)
-        return u"&123";    // the third state: digits and signs
+        return u"&123";  // the third state: digits and signs
     if ((key.flags & kFunctionFlag) == 0)
         return nullptr;
     switch (key.plain) {
-    case 8: return u"\u232B";   // back space
-    case 12: return u"\u2327";  // clear
-    case 9: return u"\u21E5";
-    case 13: return u"\u21B5";
-    case 35: return u"\u21F2";
-    case 36: return u"\u21F1";
-    case 37: return u"\u2190";
-    case 39: return u"\u2192";
-    case 46: return u"\u2326";
-    default: return u"?";
+    case 8:
+        return u"\u232B";  // back space
+    case 12:
+        return u"\u2327";  // clear
+    case 9:
+        return u"\u21E5";
+    case 13:
+        return u"\u21B5";
+    case 35:
+        return u"\u21F2";
+    case 36:
+        return u"\u21F1";
+    case 37:
+        return u"\u2190";
+    case 39:
+        return u"\u2192";
+    case 46:
+        return u"\u2326";
+    default:
+        return u"?";
     }
 }
 

@@ -105,8 +105,8 @@ bool WriteTavo(const std::string& hostPath, const std::vector<Image>& images)
         const std::string name = std::to_string(n) + ".bin";
         ok = ok && zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                          Z_DEFAULT_COMPRESSION, 1) == ZIP_OK;
-        ok = ok && (images[n].empty() ||
-                    zipWriteInFileInZip(zf, images[n].data(), unsigned(images[n].size())) == ZIP_OK);
+        ok = ok &&
+             (images[n].empty() || zipWriteInFileInZip(zf, images[n].data(), unsigned(images[n].size())) == ZIP_OK);
         ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
     }
     return zipClose(zf, nullptr) == ZIP_OK && ok;
@@ -114,10 +114,9 @@ bool WriteTavo(const std::string& hostPath, const std::vector<Image>& images)
 
 int RunFwgen(const std::vector<std::string>& arguments, std::string& error)
 {
-    const std::string usage =
-        "usage: fwgen serial [--vendor V] [--product P] [--version X] [--seed N] OUTPUT\n"
-        "       fwgen udp [--vendor V] [--product P] [--component N=a.b.c]... [--seed N] OUTPUT\n"
-        "OUTPUT ending in .tavo is written as an archive holding the image.";
+    const std::string usage = "usage: fwgen serial [--vendor V] [--product P] [--version X] [--seed N] OUTPUT\n"
+                              "       fwgen udp [--vendor V] [--product P] [--component N=a.b.c]... [--seed N] OUTPUT\n"
+                              "OUTPUT ending in .tavo is written as an archive holding the image.";
     if (arguments.size() < 2 || (arguments[0] != "serial" && arguments[0] != "udp")) {
         error = usage;
         return 2;
@@ -149,7 +148,8 @@ int RunFwgen(const std::vector<std::string>& arguments, std::string& error)
             std::uint32_t component = 0;
             std::array<std::uint32_t, 3> version{};
             if (eq == std::string::npos || !ParseNumber(std::string_view(spec).substr(0, eq), component) ||
-                component >= firmware::kComponentCount || !ParseVersion(std::string_view(spec).substr(eq + 1), version)) {
+                component >= firmware::kComponentCount ||
+                !ParseVersion(std::string_view(spec).substr(eq + 1), version)) {
                 error = "fwgen: --component takes N=a.b.c with N from 0 to 8, not '" + spec + "'";
                 return 2;
             }

@@ -72,8 +72,8 @@ bool CCompositionCompiler::AddSource(const CSourceText& source, CDiagnostics& di
                 break;
             codes.push_back(*code);
         }
-        const std::optional<std::uint16_t> result = codes.size() == words.size() ? ParseCharacter(results[0], why)
-                                                                                 : std::nullopt;
+        const std::optional<std::uint16_t> result =
+            codes.size() == words.size() ? ParseCharacter(results[0], why) : std::nullopt;
         if (!result) {
             report(why);
             continue;
@@ -82,7 +82,8 @@ bool CCompositionCompiler::AddSource(const CSourceText& source, CDiagnostics& di
             report("compositions need the Modifiers line above them");
             continue;
         }
-        const bool modifiersSound = std::all_of(codes.begin(), codes.end() - 1, [&](std::uint16_t c) { return IsModifier(c); });
+        const bool modifiersSound =
+            std::all_of(codes.begin(), codes.end() - 1, [&](std::uint16_t c) { return IsModifier(c); });
         if (!modifiersSound || IsModifier(codes.back())) {
             report(modifiersSound ? "the last character of a sequence must be no modifier"
                                   : "a sequence begins with modifiers of the Modifiers line");

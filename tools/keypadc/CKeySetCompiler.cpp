@@ -134,7 +134,8 @@ bool CKeySetCompiler::AddSource(const CSourceText& source, CDiagnostics& diagnos
             continue;
         }
         if (line.key.empty() || !m_names.insert(std::string(line.key)).second) {
-            report(line.key.empty() ? "a key needs a name before '='" : "key '" + std::string(line.key) + "' given twice");
+            report(line.key.empty() ? "a key needs a name before '='"
+                                    : "key '" + std::string(line.key) + "' given twice");
             continue;
         }
         const std::optional<Key> key = ParseKey(line, why);
@@ -152,8 +153,9 @@ bool CKeySetCompiler::AddSource(const CSourceText& source, CDiagnostics& diagnos
     for (std::size_t i = firstKey; i < m_keys.size(); ++i) {
         const Key& key = m_keys[i];
         if (m_width != 0 && (key.left < 0 || key.top < 0 || key.right > m_width || key.bottom > m_height)) {
-            diagnostics.Error(source.Name(), key.line, "key '" + key.name + "' lies outside the keypad of " +
-                                                           std::to_string(m_width) + " x " + std::to_string(m_height));
+            diagnostics.Error(source.Name(), key.line,
+                              "key '" + key.name + "' lies outside the keypad of " + std::to_string(m_width) + " x " +
+                                  std::to_string(m_height));
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (Overlap(m_keys[j], key)) {

@@ -35,9 +35,15 @@ std::optional<std::string> Unescape(std::string_view text, std::string& bad)
             return std::nullopt;
         }
         switch (text[++i]) {
-        case 'n': out.push_back('\n'); break;
-        case 's': out.push_back(' '); break;
-        case '\\': out.push_back('\\'); break;
+        case 'n':
+            out.push_back('\n');
+            break;
+        case 's':
+            out.push_back(' ');
+            break;
+        case '\\':
+            out.push_back('\\');
+            break;
         default:
             bad = "unknown escape \\" + std::string(1, text[i]) + " (\\n, \\s and \\\\ are known)";
             return std::nullopt;
@@ -52,9 +58,7 @@ bool CLanguageCompiler::AddSource(const CSourceText& source, CDiagnostics& diagn
 {
     const std::size_t errorsBefore = diagnostics.Messages().size();
     for (const SourceLine& line : source.Lines()) {
-        const auto report = [&](const std::string& message) {
-            diagnostics.Error(source.Name(), line.number, message);
-        };
+        const auto report = [&](const std::string& message) { diagnostics.Error(source.Name(), line.number, message); };
         if (line.problem != nullptr) {
             report(line.problem);
             continue;

@@ -12,10 +12,7 @@ namespace {
 constexpr std::int64_t kAnswerGraceMs = 10000;
 constexpr std::uint32_t kUnknownTimeoutMs = 1000;
 
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -106,15 +103,9 @@ void CScannerSim::Stop()
     m_transport.reset();
 }
 
-std::string CScannerSim::PanelDevice() const
-{
-    return m_panelDevice;
-}
+std::string CScannerSim::PanelDevice() const { return m_panelDevice; }
 
-std::string CScannerSim::Describe() const
-{
-    return m_description;
-}
+std::string CScannerSim::Describe() const { return m_description; }
 
 void CScannerSim::Configure(const std::function<void(SimScannerModel&)>& change)
 {
@@ -162,9 +153,9 @@ bool CScannerSim::DropNow(bool incoming)
 {
     if (m_dropEvery <= 0)
         return false;
-    const bool applies = m_dropDirection == SimDropDirection::Both ||
-                         (incoming ? m_dropDirection == SimDropDirection::Incoming
-                                   : m_dropDirection == SimDropDirection::Outgoing);
+    const bool applies =
+        m_dropDirection == SimDropDirection::Both ||
+        (incoming ? m_dropDirection == SimDropDirection::Incoming : m_dropDirection == SimDropDirection::Outgoing);
     if (!applies)
         return false;
     std::uint64_t& count = incoming ? m_incomingCount : m_outgoingCount;
@@ -291,8 +282,9 @@ void CScannerSim::Run()
     while (!m_stopping) {
         std::int32_t wait = platform::kInfinite;
         if (!m_scheduled.empty()) {
-            const auto next = std::min_element(m_scheduled.begin(), m_scheduled.end(),
-                                               [](const Scheduled& a, const Scheduled& b) { return a.dueMs < b.dueMs; });
+            const auto next =
+                std::min_element(m_scheduled.begin(), m_scheduled.end(),
+                                 [](const Scheduled& a, const Scheduled& b) { return a.dueMs < b.dueMs; });
             wait = static_cast<std::int32_t>(std::clamp<std::int64_t>(next->dueMs - NowMs(), 0, 60000));
         }
         platform::WaitResult woke;
@@ -400,8 +392,8 @@ void CScannerSim::HandlePanelAnswer(const SimFrame& frame)
     if (row->neverAnswered) {
         if (sentWithBadFields && frame.Text(1) == "502" && frame.Kinds() == "#")
             return;
-        RecordViolation("the panel answered " + std::string(row->name) + ", which is never answered: " +
-                        PrintableBytes(frame.raw));
+        RecordViolation("the panel answered " + std::string(row->name) +
+                        ", which is never answered: " + PrintableBytes(frame.raw));
         return;
     }
     const std::string kinds = frame.Kinds();
@@ -421,8 +413,8 @@ CScannerSim::Reply CScannerSim::AnswerPanelRequest(const SimFrame& frame)
     const SimCommand* row = FindSimCommand(name);
     const bool panelSends = row != nullptr && (row->sender == SimSender::Panel || row->sender == SimSender::Both);
     const bool expectsAnswer = row == nullptr || !row->neverAnswered;
-    if (auto violation = m_discipline.OnRequest(name, row != nullptr ? row->timeoutMs : kUnknownTimeoutMs,
-                                                expectsAnswer, NowMs())) {
+    if (auto violation =
+            m_discipline.OnRequest(name, row != nullptr ? row->timeoutMs : kUnknownTimeoutMs, expectsAnswer, NowMs())) {
         RecordViolation(std::move(*violation));
     }
 

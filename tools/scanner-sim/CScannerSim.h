@@ -58,15 +58,15 @@ struct SimHardwareEntry {
 // What the healthy scanner answers. Listings are answered entry by entry ("HWCTEXT:n" gets entry
 // n, the entry past the last one has an empty name).
 struct SimScannerModel {
-    std::int32_t startupState = 1;    // "rscnsta:0,<state>": 1 ready, 0 not ready, 3 not ready with an error, 2 fault
-    std::int32_t featureBits = 0;     // "rstyp"
-    std::int32_t motorVersion = 2;    // "rmotver"
-    std::int32_t clipDetection = 1;   // "rstainf"
-    std::array<std::int32_t, 2> inkUsed{0, 0};  // "rink:0,<unit>,<drops used>" for unit 0 and 1
+    std::int32_t startupState = 1;   // "rscnsta:0,<state>": 1 ready, 0 not ready, 3 not ready with an error, 2 fault
+    std::int32_t featureBits = 0;    // "rstyp"
+    std::int32_t motorVersion = 2;   // "rmotver"
+    std::int32_t clipDetection = 1;  // "rstainf"
+    std::array<std::int32_t, 2> inkUsed{0, 0};               // "rink:0,<unit>,<drops used>" for unit 0 and 1
     std::array<std::int32_t, 2> lifeCounters{120000, 4500};  // "lifecnt"
     std::array<std::string, 3> info{"SimCtl 1.00", "SIM-0042", "Simulated controller"};  // "rsinfo"
-    std::int32_t checkId = 0;         // "checkid:0,<n>"
-    std::int32_t headCount = 0;       // "rshcnt"
+    std::int32_t checkId = 0;                                                            // "checkid:0,<n>"
+    std::int32_t headCount = 0;                                                          // "rshcnt"
     std::vector<SimHardwareEntry> hardware{
         {1, 0, 1, 1, "Imprinter"}, {0, 0, 0, 1, "Endorser"}, {4, 1, 4, 8, "Pockets"}};
     std::vector<std::string> componentTests{"Transport motor", "Feeder motor", "Lamps"};
@@ -108,12 +108,16 @@ struct SimMisbehaviour {
     std::int32_t times = 0;  // how many requests it applies to; 0: every one until cleared
 };
 
-enum class SimDropDirection : std::uint8_t { Incoming, Outgoing, Both };
+enum class SimDropDirection : std::uint8_t {
+    Incoming,
+    Outgoing,
+    Both
+};
 
 // A frame that the panel sent, as received.
 struct SimPanelFrame {
-    std::int64_t ms = 0;                            // the simulator's time
-    std::chrono::steady_clock::time_point at;       // for measuring
+    std::int64_t ms = 0;                       // the simulator's time
+    std::chrono::steady_clock::time_point at;  // for measuring
     SimFrame frame;
 };
 
@@ -228,7 +232,11 @@ private:
     };
     // What the simulator thread does after looking at a frame from the panel.
     struct Reply {
-        enum class Kind { None, Now, Later } kind = Kind::None;
+        enum class Kind {
+            None,
+            Now,
+            Later
+        } kind = Kind::None;
         std::string text;
         std::string answerFor;
         std::int64_t delayMs = 0;
@@ -250,9 +258,9 @@ private:
     bool Transmit(const std::string& bytes, std::string_view shown, bool raw, std::string_view answerFor);
     // Registers the requests that bytes about to go out carry, so that their answers are matched.
     std::vector<std::uint64_t> ExpectAnswers(std::string_view bytes, bool waited);
-    void Record(SimTranscriptEntry entry);            // under m_lock
-    void RecordViolation(std::string text);          // under m_lock
-    bool DropNow(bool incoming);                      // under m_lock
+    void Record(SimTranscriptEntry entry);   // under m_lock
+    void RecordViolation(std::string text);  // under m_lock
+    bool DropNow(bool incoming);             // under m_lock
     void PostJob(std::function<void()> job);
     void RunJobs();
 
@@ -281,7 +289,7 @@ private:
     std::FILE* m_transcriptFile = nullptr;
     std::function<void(const SimTranscriptEntry&)> m_observer;
 
-    std::mutex m_writeLock;  // taken before m_lock, never inside it
+    std::mutex m_writeLock;              // taken before m_lock, never inside it
     std::vector<Scheduled> m_scheduled;  // the simulator thread's own
     CSimFrameParser m_parser;            // the simulator thread's own
 

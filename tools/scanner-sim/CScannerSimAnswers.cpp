@@ -79,7 +79,13 @@ std::string CScannerSim::HealthyAnswer(const SimFrame& request, bool& imageBlock
         CSimText text = CSimText::FieldsOnly();
         if (id >= 0 && static_cast<std::size_t>(id) < m.hardware.size()) {
             const SimHardwareEntry& e = m.hardware[static_cast<std::size_t>(id)];
-            text.Number(0).Number(id).Number(e.value).Number(e.minimum).Number(e.standard).Number(e.maximum).Text(e.name);
+            text.Number(0)
+                .Number(id)
+                .Number(e.value)
+                .Number(e.minimum)
+                .Number(e.standard)
+                .Number(e.maximum)
+                .Text(e.name);
         } else {
             text.Number(0).Number(id).Number(0).Number(0).Number(0).Number(0).Text("");
         }
@@ -153,8 +159,8 @@ std::string CScannerSim::FirmwareAnswer(const SimFrame& request)
         const auto low = static_cast<std::uint8_t>(payload[kFirmwareBlock]);
         const auto high = static_cast<std::uint8_t>(payload[kFirmwareBlock + 1]);
         if (BlockCheckSum(data) != static_cast<std::uint16_t>(low | (high << 8))) {
-            Record({NowMs(), SimDirection::Note, "firmware block " + std::to_string(request.Number(1)) +
-                                                     " has a wrong check sum"});
+            Record({NowMs(), SimDirection::Note,
+                    "firmware block " + std::to_string(request.Number(1)) + " has a wrong check sum"});
             return "599";
         }
         m_firmware.insert_or_assign(request.Number(1), std::string(data));
@@ -162,8 +168,7 @@ std::string CScannerSim::FirmwareAnswer(const SimFrame& request)
     }
     if (name == "FFLASH") {
         m_statusPolls = 0;
-        Record({NowMs(), SimDirection::Note,
-                "flashing " + std::to_string(m_firmware.size()) + " firmware block(s)"});
+        Record({NowMs(), SimDirection::Note, "flashing " + std::to_string(m_firmware.size()) + " firmware block(s)"});
         return "0";
     }
     if (name == "FSTATUS") {

@@ -12,10 +12,7 @@ namespace {
 constexpr std::size_t kSettingsBlock = 1000;
 constexpr std::int32_t kPollMs = 100;
 
-SimTransferResult Failure(SimTransferStatus status, std::string detail)
-{
-    return {status, std::move(detail)};
-}
+SimTransferResult Failure(SimTransferStatus status, std::string detail) { return {status, std::move(detail)}; }
 
 // The failure for a missing or refused answer to `text`, or nothing when the answer says 0.
 std::optional<SimTransferResult> CheckAnswer(const std::optional<SimFrame>& answer, std::string_view text,
@@ -54,8 +51,8 @@ SimTransferResult CScannerSim::ExportSettings(std::string& archive, std::int32_t
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
 
-    const std::int32_t blocks = (size + static_cast<std::int32_t>(kSettingsBlock) - 1) /
-                                static_cast<std::int32_t>(kSettingsBlock);
+    const std::int32_t blocks =
+        (size + static_cast<std::int32_t>(kSettingsBlock) - 1) / static_cast<std::int32_t>(kSettingsBlock);
     Note("reading a settings archive of " + std::to_string(size) + " bytes in " + std::to_string(blocks) + " block(s)");
     std::string bytes;
     for (std::int32_t block = 0; block < blocks; ++block) {

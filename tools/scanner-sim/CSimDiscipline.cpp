@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-std::optional<std::string> CSimDiscipline::OnRequest(std::string_view name, std::uint32_t timeoutMs,
-                                                     bool expectsAnswer, std::int64_t nowMs)
+std::optional<std::string> CSimDiscipline::OnRequest(std::string_view name, std::uint32_t timeoutMs, bool expectsAnswer,
+                                                     std::int64_t nowMs)
 {
     std::optional<std::string> violation;
     if (!m_name.empty()) {

@@ -26,7 +26,7 @@ public:
     void OnAnswered(std::string_view name);
 
 private:
-    std::string m_name;          // the request in flight; empty when none
+    std::string m_name;  // the request in flight; empty when none
     std::int64_t m_sinceMs = 0;
     std::uint32_t m_timeoutMs = 0;
     std::int64_t m_slackMs = 50;

@@ -14,7 +14,7 @@ constexpr int kStallMs = 2000;
 
 bool MakeRaw(int fd)
 {
-    termios settings {};
+    termios settings{};
     if (::tcgetattr(fd, &settings) != 0)
         return false;
     ::cfmakeraw(&settings);
@@ -29,10 +29,7 @@ bool MakeRaw(int fd)
 
 }  // namespace
 
-CSimLineTransport::~CSimLineTransport()
-{
-    Close();
-}
+CSimLineTransport::~CSimLineTransport() { Close(); }
 
 void CSimLineTransport::Close()
 {
@@ -133,7 +130,4 @@ bool CSimLineTransport::Receive(std::vector<std::string>& chunks, int& foreign)
     }
 }
 
-std::string CSimLineTransport::Describe() const
-{
-    return (m_pair ? "pty " : "device ") + m_panelDevice;
-}
+std::string CSimLineTransport::Describe() const { return (m_pair ? "pty " : "device ") + m_panelDevice; }

@@ -33,8 +33,8 @@ public:
 private:
     void Close();
 
-    int m_fd = -1;          // the simulator's end
-    int m_keepOpen = -1;    // the terminal end of a pair, held so that the pair never hangs up
+    int m_fd = -1;        // the simulator's end
+    int m_keepOpen = -1;  // the terminal end of a pair, held so that the pair never hangs up
     bool m_pair = false;
     std::string m_panelDevice;
 };

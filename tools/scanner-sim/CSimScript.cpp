@@ -50,12 +50,18 @@ bool WriteFile(const std::string& path, std::string_view bytes)
 const char* TransferText(SimTransferStatus status)
 {
     switch (status) {
-    case SimTransferStatus::Done: return "done";
-    case SimTransferStatus::NoAnswer: return "no answer";
-    case SimTransferStatus::Refused: return "refused";
-    case SimTransferStatus::NotOffered: return "not offered";
-    case SimTransferStatus::BadAnswer: return "bad answer";
-    case SimTransferStatus::Stopped: return "stopped";
+    case SimTransferStatus::Done:
+        return "done";
+    case SimTransferStatus::NoAnswer:
+        return "no answer";
+    case SimTransferStatus::Refused:
+        return "refused";
+    case SimTransferStatus::NotOffered:
+        return "not offered";
+    case SimTransferStatus::BadAnswer:
+        return "bad answer";
+    case SimTransferStatus::Stopped:
+        return "stopped";
     }
     return "?";
 }
@@ -300,10 +306,14 @@ SimScriptStatus CSimScript::SetValue(const Words& words)
         std::int32_t SimScannerModel::*field;
     };
     static constexpr Single kSingles[] = {
-        {"startup", &SimScannerModel::startupState},      {"features", &SimScannerModel::featureBits},
-        {"motor", &SimScannerModel::motorVersion},        {"clip", &SimScannerModel::clipDetection},
-        {"checkid", &SimScannerModel::checkId},           {"headcount", &SimScannerModel::headCount},
-        {"image-blocks", &SimScannerModel::imageBlockSize}, {"image-cut", &SimScannerModel::imageCutAfter},
+        {"startup", &SimScannerModel::startupState},
+        {"features", &SimScannerModel::featureBits},
+        {"motor", &SimScannerModel::motorVersion},
+        {"clip", &SimScannerModel::clipDetection},
+        {"checkid", &SimScannerModel::checkId},
+        {"headcount", &SimScannerModel::headCount},
+        {"image-blocks", &SimScannerModel::imageBlockSize},
+        {"image-cut", &SimScannerModel::imageCutAfter},
     };
     for (const Single& single : kSingles) {
         if (key == single.key) {

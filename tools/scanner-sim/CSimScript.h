@@ -50,8 +50,8 @@ private:
     CScannerSim& m_sim;
     std::ostream& m_out;
     std::ostream& m_err;
-    std::string m_where;        // "source:line: " of the line running
-    std::size_t m_cursor = 0;   // where the next wait-for starts looking
+    std::string m_where;       // "source:line: " of the line running
+    std::size_t m_cursor = 0;  // where the next wait-for starts looking
 };
 
 // Splits a text into words at blanks; a "double-quoted" word may hold blanks and the escapes of

@@ -146,10 +146,7 @@ constexpr std::array kCatalogue = {
 
 }  // namespace
 
-std::span<const SimCommand> SimCatalogue()
-{
-    return kCatalogue;
-}
+std::span<const SimCommand> SimCatalogue() { return kCatalogue; }
 
 std::string AnswerNameOf(std::string_view requestName)
 {
@@ -172,9 +169,8 @@ const SimCommand* FindSimCommandByAnswer(std::string_view answerName)
 {
     // The answer names are in byte order too (the names hold no two that differ only where a
     // letter meets a "_"); the test of the table checks this.
-    const auto found = std::lower_bound(kCatalogue.begin(), kCatalogue.end(), answerName,
-                                        [](const SimCommand& row, std::string_view key) {
-                                            return AnswerNameOf(row.name) < key;
-                                        });
+    const auto found =
+        std::lower_bound(kCatalogue.begin(), kCatalogue.end(), answerName,
+                         [](const SimCommand& row, std::string_view key) { return AnswerNameOf(row.name) < key; });
     return found != kCatalogue.end() && AnswerNameOf(found->name) == answerName ? &*found : nullptr;
 }

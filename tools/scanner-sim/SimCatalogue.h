@@ -18,19 +18,22 @@ enum class SimSender : std::uint8_t {
     Panel,    // the panel sends it and the scanner answers
     Scanner,  // the scanner sends it and the panel answers
     Both,
-    Nobody,   // listed, but neither side sends it as a request
+    Nobody,  // listed, but neither side sends it as a request
 };
 
-enum class SimGroup : std::uint8_t { Main, Firmware };
+enum class SimGroup : std::uint8_t {
+    Main,
+    Firmware
+};
 
 struct SimCommand {
-    std::string_view name;             // upper case
+    std::string_view name;  // upper case
     SimSender sender;
     std::string_view requestFields;
-    std::string_view answerFields;     // the result first
+    std::string_view answerFields;  // the result first
     std::uint32_t warningMs;
     std::uint32_t timeoutMs;
-    bool neverAnswered;                // answered by neither side
+    bool neverAnswered;  // answered by neither side
     SimGroup group;
 };
 

@@ -9,10 +9,7 @@ constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::size_t kMaxCountDigits = 7;
 
-bool IsDigit(std::uint8_t byte)
-{
-    return byte >= '0' && byte <= '9';
-}
+bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
@@ -76,10 +73,7 @@ void CSimFrameParser::EndField()
     m_fieldOpen = false;
 }
 
-void CSimFrameParser::Store(std::uint8_t byte)
-{
-    Current().bytes.push_back(static_cast<char>(byte));
-}
+void CSimFrameParser::Store(std::uint8_t byte) { Current().bytes.push_back(static_cast<char>(byte)); }
 
 void CSimFrameParser::Ordinary(std::uint8_t byte)
 {
@@ -286,12 +280,24 @@ std::optional<std::string> DecodeSpelling(std::string_view spelling, bool quoted
             return std::nullopt;
         }
         switch (c = spelling[i]) {
-        case 'n': target.push_back('\n'); break;
-        case 'r': target.push_back('\r'); break;
-        case 't': target.push_back('\t'); break;
-        case '0': target.push_back('\0'); break;
-        case '\\': target.push_back('\\'); break;
-        case '"': target.push_back('"'); break;
+        case 'n':
+            target.push_back('\n');
+            break;
+        case 'r':
+            target.push_back('\r');
+            break;
+        case 't':
+            target.push_back('\t');
+            break;
+        case '0':
+            target.push_back('\0');
+            break;
+        case '\\':
+            target.push_back('\\');
+            break;
+        case '"':
+            target.push_back('"');
+            break;
         case 'x': {
             const int high = i + 1 < spelling.size() ? HexValue(spelling[i + 1]) : -1;
             const int low = i + 2 < spelling.size() ? HexValue(spelling[i + 2]) : -1;

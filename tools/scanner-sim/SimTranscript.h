@@ -15,9 +15,9 @@ enum class SimDirection : std::uint8_t {
 struct SimTranscriptEntry {
     std::int64_t ms = 0;  // since the simulator was made
     SimDirection direction = SimDirection::Note;
-    std::string text;     // the bytes as they went, or the note
-    bool dropped = false; // a datagram or frame that the simulator dropped on purpose
-    bool raw = false;     // ToPanel bytes sent as they stand, without LF and CR added
+    std::string text;      // the bytes as they went, or the note
+    bool dropped = false;  // a datagram or frame that the simulator dropped on purpose
+    bool raw = false;      // ToPanel bytes sent as they stand, without LF and CR added
 };
 
 // "   12.345 < RSCNSTA", "   12.346 > rscnsta:0,1", "   12.400 ! ..." with bytes outside

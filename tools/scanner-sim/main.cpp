@@ -38,7 +38,11 @@ void Usage()
 
 int main(int argc, char** argv)
 {
-    enum class Link { Udp, Pty, Device } link = Link::Udp;
+    enum class Link {
+        Udp,
+        Pty,
+        Device
+    } link = Link::Udp;
     SimUdpSetup udp;
     std::string device;
     std::string script;

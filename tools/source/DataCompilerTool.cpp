@@ -41,8 +41,9 @@ int RunDataCompiler(std::string_view tool, IDataCompiler& compiler, const std::v
     for (const std::string& message : diagnostics.Messages())
         err << message << '\n';
     if (!diagnostics.Empty())
-        return Fail(err, name + ": " + std::to_string(diagnostics.Messages().size()) + " error(s), " + output +
-                             " not written\n", 1);
+        return Fail(
+            err,
+            name + ": " + std::to_string(diagnostics.Messages().size()) + " error(s), " + output + " not written\n", 1);
 
     std::vector<std::uint8_t> image;
     std::string error;

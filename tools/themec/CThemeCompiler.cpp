@@ -9,7 +9,14 @@
 
 namespace {
 
-enum class Kind { I32, U32, U8, Pair, Rect, Text };
+enum class Kind {
+    I32,
+    U32,
+    U8,
+    Pair,
+    Rect,
+    Text
+};
 
 struct KindInfo {
     std::string_view word;
@@ -115,9 +122,7 @@ bool CThemeCompiler::AddSource(const CSourceText& source, CDiagnostics& diagnost
 {
     const std::size_t errorsBefore = diagnostics.Messages().size();
     for (const SourceLine& line : source.Lines()) {
-        const auto report = [&](const std::string& message) {
-            diagnostics.Error(source.Name(), line.number, message);
-        };
+        const auto report = [&](const std::string& message) { diagnostics.Error(source.Name(), line.number, message); };
         if (line.problem != nullptr) {
             report(line.problem);
             continue;
@@ -190,7 +195,7 @@ bool CThemeCompiler::Build(std::vector<std::uint8_t>& image, std::string& error)
     // The nodes: the root (empty key) and every dotted prefix of every key, in key order.
     std::set<std::string> nodeKeys{std::string()};
     for (const auto& [key, value] : m_values)
-        for (std::size_t dot = key.find('.'); ; dot = key.find('.', dot + 1)) {
+        for (std::size_t dot = key.find('.');; dot = key.find('.', dot + 1)) {
             nodeKeys.insert(key.substr(0, dot));
             if (dot == std::string::npos)
                 break;

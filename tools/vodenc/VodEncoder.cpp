@@ -19,8 +19,13 @@ constexpr int kChainDepth = 24;
 struct Token {
     std::size_t pixels = 1;  // pixels covered
     std::size_t words = 1;   // words written
-    enum class Kind : std::uint8_t { Literal, Run, Pattern, Copy } kind = Kind::Literal;
-    std::size_t arg = 0;     // pattern length or copy distance
+    enum class Kind : std::uint8_t {
+        Literal,
+        Run,
+        Pattern,
+        Copy
+    } kind = Kind::Literal;
+    std::size_t arg = 0;  // pattern length or copy distance
 
     std::ptrdiff_t Saving() const { return std::ptrdiff_t(pixels) - std::ptrdiff_t(words); }
 };
@@ -177,7 +182,8 @@ std::vector<std::uint8_t> EncodeVod(std::uint32_t width, std::uint32_t height, s
     }
     const std::vector<std::uint16_t> words = EncodeTokens(padded);
     std::vector<std::uint8_t> file(vod::kHeaderBytes + 2 * words.size());
-    vod::WriteVodHeader(vod::MakeVodHeader(width, height), std::span<std::uint8_t, vod::kHeaderBytes>(file.data(), vod::kHeaderBytes));
+    vod::WriteVodHeader(vod::MakeVodHeader(width, height),
+                        std::span<std::uint8_t, vod::kHeaderBytes>(file.data(), vod::kHeaderBytes));
     std::uint8_t* out = file.data() + vod::kHeaderBytes;
     for (const std::uint16_t word : words) {
         *out++ = std::uint8_t(word);

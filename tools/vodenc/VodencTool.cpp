@@ -13,9 +13,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vodenc -o OUT.vod [--mask OUTM.vod] IN.png\n"
-    "       vodenc --decode OUT.png IN.vod\n";
+constexpr const char* kUsage = "usage: vodenc -o OUT.vod [--mask OUTM.vod] IN.png\n"
+                               "       vodenc --decode OUT.png IN.vod\n";
 
 // Large enough for any picture within 8192 x 8192 pixels.
 constexpr std::uint64_t kLargestImage = std::uint64_t(vod::kMaxSide) * vod::RowBytes(vod::kMaxSide) + vod::kHeaderBytes;

@@ -2,7 +2,4 @@
 
 #include <iostream>
 
-int main(int argc, char** argv)
-{
-    return RunVodenc(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
-}
+int main(int argc, char** argv) { return RunVodenc(std::vector<std::string>(argv + 1, argv + argc), std::cerr); }

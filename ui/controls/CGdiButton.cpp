@@ -133,9 +133,15 @@ bool CGdiButton::SetSymbolFromContentId(int styleNumber, std::uint32_t contentId
     return true;
 }
 
-void CGdiButton::SetSymbolFromContentId(std::uint32_t contentId) { (void)SetSymbolFromContentId(ThemeStyle(), contentId); }
+void CGdiButton::SetSymbolFromContentId(std::uint32_t contentId)
+{
+    (void)SetSymbolFromContentId(ThemeStyle(), contentId);
+}
 
-void CGdiButton::SetSymbolImage(WStringView cachedName, int cellCount) { (void)SetSymbolImage(cachedName, u"", cellCount); }
+void CGdiButton::SetSymbolImage(WStringView cachedName, int cellCount)
+{
+    (void)SetSymbolImage(cachedName, u"", cellCount);
+}
 
 CGdiButton::~CGdiButton()
 {

@@ -50,8 +50,8 @@ inline constexpr std::uint32_t KeepBehaviour = 0x10000;  // CreateAt keeps the b
 namespace ButtonBehaviour {
 inline constexpr std::uint32_t PressRelease = 0x01;  // codes 20 and 21
 inline constexpr std::uint32_t Repeat = 0x04;
-inline constexpr std::uint32_t CheckLook = 0x08;      // the check look replaces the pressed state
-inline constexpr std::uint32_t ToggleCheck = 0x10;    // each press toggles the check look's pressed bit
+inline constexpr std::uint32_t CheckLook = 0x08;    // the check look replaces the pressed state
+inline constexpr std::uint32_t ToggleCheck = 0x10;  // each press toggles the check look's pressed bit
 inline constexpr std::uint32_t PressedAndCheck = 0x20;
 inline constexpr std::uint32_t ClickOnPress = 0x40;
 inline constexpr std::uint32_t LongPress = 0x80;
@@ -69,11 +69,11 @@ inline constexpr UINT AnimationPeriod = 200;
 
 // The owner's options, set after construction and before the window is created.
 struct ButtonOptions {
-    bool longPress = false;             // adds ButtonBehaviour::LongPress at creation
+    bool longPress = false;  // adds ButtonBehaviour::LongPress at creation
     bool verticalProgress = false;
-    bool multiLine = false;             // the value text wraps
-    bool editMode = false;              // the value text shows a caret
-    bool password = false;              // the value text shows "*" for every character
+    bool multiLine = false;  // the value text wraps
+    bool editMode = false;   // the value text shows a caret
+    bool password = false;   // the value text shows "*" for every character
     bool fixedFontSize = false;
     bool symbolFollowsState = false;
     bool ownerPaintsBackground = false;

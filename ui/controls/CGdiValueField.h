@@ -20,11 +20,11 @@ class CPageBase;
 class CThemeNode;
 
 enum class ValueKind : std::int32_t {
-    Number = 0,      // the key as "%d"
-    OwnList = 1,     // the translated text of the own list's entry with that key
-    OtherList = 2,   // the same from another field's list
-    Unit = 3,        // the key as a stored value shown in the field's unit
-    FreeText = 4,    // a text set with SetText; nothing derived from the key
+    Number = 0,     // the key as "%d"
+    OwnList = 1,    // the translated text of the own list's entry with that key
+    OtherList = 2,  // the same from another field's list
+    Unit = 3,       // the key as a stored value shown in the field's unit
+    FreeText = 4,   // a text set with SetText; nothing derived from the key
 };
 
 class CGdiValueField {

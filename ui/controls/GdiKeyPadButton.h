@@ -29,7 +29,7 @@ inline constexpr int MoveCaret = 1;
 inline constexpr int ReplaceText = 3;
 inline constexpr int Delete = 4;
 inline constexpr int Insert = 8;
-inline constexpr int Inserted = 16;    // information: an insertion has happened
+inline constexpr int Inserted = 16;       // information: an insertion has happened
 inline constexpr int TakeAfter = 0x1000;  // set by the parent: take the block's "after" values
 }  // namespace KeypadAction
 

@@ -50,8 +50,7 @@ bool FilterFixedInsert(KeypadNotify& block, WChar separator)
     if (block.text.size() == 1 && block.text[0] == separator) {
         return point == WString::npos ? false : Handled(block, text, int(point) + 1);
     }
-    if (point == WString::npos || block.text.size() != 1 || !IsDigit(block.text[0]) ||
-        block.caretAfter <= int(point)) {
+    if (point == WString::npos || block.text.size() != 1 || !IsDigit(block.text[0]) || block.caretAfter <= int(point)) {
         return false;
     }
     // In the decimal places a digit overwrites the one at the caret; at the end nothing is typed.

@@ -12,7 +12,7 @@ struct KeypadNotify;
 
 // Results of the number check.
 namespace NumberCheck {
-inline constexpr int Refused = 0;     // the edit goes back to the last accepted text
+inline constexpr int Refused = 0;  // the edit goes back to the last accepted text
 inline constexpr int Valid = 1;
 inline constexpr int OutOfLimits = 3;  // shown in the invalid style, OK disabled
 }  // namespace NumberCheck

@@ -7,10 +7,7 @@
 
 namespace {
 
-int CompareDescriptions(const LOGFONT& a, const LOGFONT& b)
-{
-    return std::memcmp(&a, &b, sizeof(LOGFONT));
-}
+int CompareDescriptions(const LOGFONT& a, const LOGFONT& b) { return std::memcmp(&a, &b, sizeof(LOGFONT)); }
 
 }  // namespace
 
@@ -27,7 +24,8 @@ platform::CFont* CFontCache::GetFont(const LOGFONT& description)
     search.Init(count);
     int last = -1;
     if (count > 0) {
-        while (search.Next(last = CompareDescriptions(description, m_entries[std::size_t(search.Probe())]->description))) {
+        while (
+            search.Next(last = CompareDescriptions(description, m_entries[std::size_t(search.Probe())]->description))) {
         }
     }
     Entry* entry = nullptr;

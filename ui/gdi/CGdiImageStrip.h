@@ -13,8 +13,8 @@
 class CImageRef;
 
 // Flags of the cell draws.
-inline constexpr std::uint32_t kStripMasked = 0x100;       // through the mask, when there is one
-inline constexpr std::uint32_t kStripStretchModeMask = 0xF; // the stretch mode of DrawCellStretched
+inline constexpr std::uint32_t kStripMasked = 0x100;         // through the mask, when there is one
+inline constexpr std::uint32_t kStripStretchModeMask = 0xF;  // the stretch mode of DrawCellStretched
 
 class CGdiImageStrip {
 public:

@@ -3,7 +3,8 @@
 #include "platform/ui/WindowApi.h"
 
 CGdiPaintDC::CGdiPaintDC(HWND window, Mode mode)
-    : m_window(window), m_mode(mode),
+    : m_window(window),
+      m_mode(mode),
       m_dc(mode == Mode::Paint ? platform::BeginPaint(window, m_paint) : platform::GetDC(window))
 {
 }

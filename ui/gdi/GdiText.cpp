@@ -173,7 +173,7 @@ bool WrapText(CGdiTextContext& context, WString& text, int width, int lineLimit)
     WString out;
     out.reserve(text.size() + 1);
     int linesLeft = lineLimit > 0 ? lineLimit : 0;  // 0: no limit
-    std::size_t lineStart = 0;                       // where the current line starts in `out`
+    std::size_t lineStart = 0;                      // where the current line starts in `out`
     int lineWidth = 0;
     std::ptrdiff_t opportunity = -1;  // the line's last blank or optional hyphen in `text`
     std::size_t opportunityOut = 0;   // where it stands (or would stand) in `out`

@@ -28,7 +28,7 @@ public:
     struct Block {
         std::uint32_t previous = kNone;
         std::uint32_t next = kNone;
-        std::uint32_t size = 0;    // payload bytes
+        std::uint32_t size = 0;  // payload bytes
         std::int32_t owner = kFree;
     };
 

@@ -308,7 +308,8 @@ bool CImageCache::FillSubImage(WStringView baseName, const std::array<std::uint1
     const int right = std::min<int>(rect[2], base.Width());
     const int baseRowPixels = base.BytesPerRow() / 2;
     for (int y = 0; y < height && rect[1] + y < base.Height(); ++y) {
-        const vod::Pixel* from = base.Pixels() + std::size_t(rect[1] + y) * std::size_t(baseRowPixels) + std::size_t(left);
+        const vod::Pixel* from =
+            base.Pixels() + std::size_t(rect[1] + y) * std::size_t(baseRowPixels) + std::size_t(left);
         std::copy_n(from, right - left, out + std::size_t(y) * std::size_t(rowPixels));
     }
     Release(base);

@@ -31,7 +31,11 @@ public:
     static constexpr std::uint32_t kReadBufferBytes = 65280;
     static constexpr UINT kIdleKick = 0x036A;
 
-    enum class AcquireResult : int { NoMemory = 0, NewBlock = 1, Existing = 2 };
+    enum class AcquireResult : int {
+        NoMemory = 0,
+        NewBlock = 1,
+        Existing = 2
+    };
 
     CImageCache();
     ~CImageCache() override;
@@ -92,7 +96,11 @@ public:
     std::size_t EntryCapacity();
 
 private:
-    enum class Kind : std::uint8_t { Vod, SubImage, Jpeg };
+    enum class Kind : std::uint8_t {
+        Vod,
+        SubImage,
+        Jpeg
+    };
 
     struct Entry {
         int lockCount = 0;

@@ -24,7 +24,6 @@ constexpr std::uint8_t kZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32
                                       35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                                       58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-
 // The fixed-point inverse DCT (Loeffler, Ligtenberg and Moschytz), 13-bit constants.
 constexpr int kConstBits = 13;
 constexpr int kPass1Bits = 2;
@@ -392,8 +391,9 @@ bool CJpegDecoder::ReadHeader(std::span<const std::uint8_t> data, Header& header
         } else if ((marker >= kApp0 && marker <= kApp15) || marker == kCom) {
             ok = true;
         } else if (marker == kSos) {
-            const bool tables = m_quantDefined[0] && m_quantDefined[1] &&
-                                std::all_of(m_huffman.begin(), m_huffman.end(), [](const Huffman& h) { return h.defined; });
+            const bool tables =
+                m_quantDefined[0] && m_quantDefined[1] &&
+                std::all_of(m_huffman.begin(), m_huffman.end(), [](const Huffman& h) { return h.defined; });
             if (!m_frameRead || !tables || bodyLength < 1 || bodyLength != 1 + 2 * std::size_t(body[0]) + 3) {
                 return false;
             }

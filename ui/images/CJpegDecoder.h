@@ -79,7 +79,7 @@ private:
 
     std::array<std::array<std::int32_t, 64>, 2> m_quant{};  // luminance, chrominance; pre-scaled
     std::array<bool, 2> m_quantDefined{};
-    std::array<Huffman, 4> m_huffman{};                     // DC Y, AC Y, DC C, AC C
+    std::array<Huffman, 4> m_huffman{};  // DC Y, AC Y, DC C, AC C
 
     int m_width = 0;
     int m_height = 0;

@@ -189,8 +189,7 @@ bool CPageBase::ContinueModal()
 {
     // The application's idle work (the image cache's compaction) goes on while a page is modal.
     if (platform::IMessageHooks* hooks = platform::GetMessageHooks()) {
-        for (long count = 2; !platform::IsMessageWaiting() && hooks->OnIdle(count); ++count) {
-        }
+        for (long count = 2; !platform::IsMessageWaiting() && hooks->OnIdle(count); ++count) {}
     }
     return CWindow::ContinueModal();
 }

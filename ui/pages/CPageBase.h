@@ -34,8 +34,8 @@ class CSystem;
 
 // Stacking levels: a new page is placed below every open page of a higher level.
 inline constexpr int kPageLevelMainWindow = 0;
-inline constexpr int kPageLevelScreen = 10;      // the main screens and the default
-inline constexpr int kPageLevelDialog = 20;      // configuration dialogs, menus, the error page
+inline constexpr int kPageLevelScreen = 10;  // the main screens and the default
+inline constexpr int kPageLevelDialog = 20;  // configuration dialogs, menus, the error page
 inline constexpr int kPageLevelMessageBox = 30;
 inline constexpr int kPageLevelWait = 40;
 
@@ -162,8 +162,8 @@ private:
     WString m_title;
     WString m_subtitle;
 
-    HWND m_registered = 0;      // the handle under which the page is in the page map
-    int m_scopeDepth = 0;       // handlers (and Create) of this page running now
+    HWND m_registered = 0;  // the handle under which the page is in the page map
+    int m_scopeDepth = 0;   // handlers (and Create) of this page running now
     bool m_deletePending = false;
     bool m_inDestructor = false;
 };

@@ -194,15 +194,16 @@ void CMainLayoutCells::BuildCell(int row, int column, bool large)
         if (id != kEndorserLine1) {
             // The second line lies below the first.
             const int below = cell.first != nullptr ? cell.first->Rect().bottom - cell.first->Rect().top : 0;
-            cell.second = MakeEndorser(2, column, large, POINT{at.x, at.y + below}, ControlId(index, 1, kEndorserLine2));
+            cell.second =
+                MakeEndorser(2, column, large, POINT{at.x, at.y + below}, ControlId(index, 1, kEndorserLine2));
         }
         return;
     }
     if (id == kErrorPicture || id == kFrontImage || id == kRearImage) {
         const bool top = row <= 2;
         const CImageRef& strip = m_layout.images[std::size_t(top ? kPictureTopImage : kPictureBottomImage)];
-        auto button = std::make_unique<CGdiButton>(Style(top ? CellKind::PictureTop : CellKind::PictureBottom, large),
-                                                   strip);
+        auto button =
+            std::make_unique<CGdiButton>(Style(top ? CellKind::PictureTop : CellKind::PictureBottom, large), strip);
         if (!button->CreateAt(*m_owner, at.x, at.y, id, ControlId(index, 0, id))) {
             return;
         }

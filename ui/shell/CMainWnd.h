@@ -22,10 +22,10 @@
 class CPageMain;
 
 namespace MainTimer {
-inline constexpr UINT Start = 100;        // one-shot 1 ms: the rest of the start-up
-inline constexpr UINT RepeatStatus = 102; // one-shot 1000 ms: "RSCNSTA" again
-inline constexpr UINT InkPoll = 114;      // periodic 30 s: "RINK:0", "RINK:1"
-inline constexpr UINT RefreshIds = 115;   // periodic 50 ms while scanning: one waiting id
+inline constexpr UINT Start = 100;         // one-shot 1 ms: the rest of the start-up
+inline constexpr UINT RepeatStatus = 102;  // one-shot 1000 ms: "RSCNSTA" again
+inline constexpr UINT InkPoll = 114;       // periodic 30 s: "RINK:0", "RINK:1"
+inline constexpr UINT RefreshIds = 115;    // periodic 50 ms while scanning: one waiting id
 inline constexpr UINT RepeatStatusMs = 1000;
 inline constexpr UINT InkPollMs = 30000;
 inline constexpr UINT RefreshIdsMs = 50;

@@ -133,8 +133,7 @@ WString CMenuBase::GetBackgroundRef(WStringView, const RECT& rect) const
 {
     const CMenuLayout& layout = Layout();
     const RECT& content = layout.contentRect;
-    if (Contains(content, POINT{rect.left, rect.top}) && m_currentStrip >= 0 &&
-        m_currentStrip < int(m_strips.size())) {
+    if (Contains(content, POINT{rect.left, rect.top}) && m_currentStrip >= 0 && m_currentStrip < int(m_strips.size())) {
         const std::size_t position = std::size_t(m_strips[std::size_t(m_currentStrip)]->Position() - 1);
         const RECT inside{rect.left - content.left, rect.top - content.top, rect.right - content.left,
                           rect.bottom - content.top};

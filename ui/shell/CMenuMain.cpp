@@ -12,10 +12,8 @@ constexpr MenuItemDef kMaintenance[] = {{0, 0, 4136}, {2, 1, 4137}};
 constexpr MenuItemDef kSystem[] = {{0, 0, 4110}, {1, 0, 4104}, {0, 1, 4117}, {2, 1, 4040}};
 
 constexpr MenuStripDef kStrips[] = {
-    {u"@Menu.Main.Strip.Paper", kPaper},
-    {u"@Menu.Main.Strip.Management", kManagement},
-    {u"@Menu.Main.Strip.Setting", kSetting},
-    {u"@Menu.Main.Strip.Maintenance", kMaintenance},
+    {u"@Menu.Main.Strip.Paper", kPaper},     {u"@Menu.Main.Strip.Management", kManagement},
+    {u"@Menu.Main.Strip.Setting", kSetting}, {u"@Menu.Main.Strip.Maintenance", kMaintenance},
     {u"@Menu.Main.Strip.System", kSystem},
 };
 

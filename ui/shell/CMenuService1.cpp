@@ -13,7 +13,8 @@ constexpr std::uint32_t kLogExport = 4310;
 constexpr std::uint32_t kScannerIdPage = 4134;
 
 // Column, row: content identifier.
-constexpr MenuItemDef kGeneral[] = {{0, 0, Cid::Update}, {0, 1, kSettingsImport}, {1, 1, kSettingsExport}, {2, 1, kLogExport}};
+constexpr MenuItemDef kGeneral[] = {
+    {0, 0, Cid::Update}, {0, 1, kSettingsImport}, {1, 1, kSettingsExport}, {2, 1, kLogExport}};
 constexpr MenuItemDef kCalibration[] = {{0, 0, Cid::CalibrateTouch}, {1, 0, 4115}};
 constexpr MenuItemDef kHardware[] = {{0, 0, 4124}, {1, 0, 4133}, {2, 0, kScannerIdPage}, {0, 1, 4125}, {1, 1, 4126}};
 

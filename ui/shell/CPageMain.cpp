@@ -23,9 +23,7 @@ CThemeNode ContentNode() { return CThemeNode(ThemeLayouts().Database(), "Layout.
 }  // namespace
 
 CPageMain::CPageMain(const MainScreenTraits& traits)
-    : CPageBase(traits.titleKey),
-      m_traits(traits),
-      m_cells(ThemeLayouts().MainPage().content, ContentNode())
+    : CPageBase(traits.titleKey), m_traits(traits), m_cells(ThemeLayouts().MainPage().content, ContentNode())
 {
     SetLevel(kPageLevelScreen);
     m_cells.SetOwner(this);

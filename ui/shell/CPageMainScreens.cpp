@@ -7,8 +7,8 @@
 // Style words: the theme button style in the low byte, 0x200 disabled (counters on the scan
 // screen and endorser texts on the idle and scan screens cannot be pressed).
 const MainScreenTraits CPageMainIdle::kTraits{
-    kScreenIdle, int(Cid::TitleIdle), u"PageMainIdle", u"@PageMain.Idle.Title", Cid::PageMaintenance,
-    {2, 4},      {1, 3},              0x207};
+    kScreenIdle, int(Cid::TitleIdle), u"PageMainIdle", u"@PageMain.Idle.Title", Cid::PageMaintenance, {2, 4}, {1, 3},
+    0x207};
 const MainScreenTraits CPageMainPause::kTraits{
     kScreenPause, int(Cid::TitlePause), u"PageMainPause", u"@PageMain.Pause.Title", 0, {2, 4}, {1, 3}, 7};
 const MainScreenTraits CPageMainScan::kTraits{

@@ -91,8 +91,7 @@ bool CPanelApp::PreTranslateMessage(MSG& msg)
         system->PowerDownTimer().Signal();
         return false;
     }
-    const bool keyDown =
-        msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && (msg.lParam & kAltDownBit) == 0);
+    const bool keyDown = msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && (msg.lParam & kAltDownBit) == 0);
     if (!keyDown || msg.wParam < kFirstFunctionKey || msg.wParam >= kFirstFunctionKey + kFunctionKeys) {
         return false;
     }

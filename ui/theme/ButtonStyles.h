@@ -45,7 +45,11 @@ public:
 };
 
 // The states of a height variant, in their order.
-enum class ButtonState : int { Default = 0, Pressed = 1, Disabled = 2 };
+enum class ButtonState : int {
+    Default = 0,
+    Pressed = 1,
+    Disabled = 2
+};
 
 // One height variant of a button style.
 class CButtonHeightStyle {
@@ -68,18 +72,25 @@ public:
     static constexpr auto Fields()
     {
         using theme::Field;
-        return std::tuple{
-            Field{kSizeBit, ".Size", &CButtonHeightStyle::size},
-            Field{kDefaultBit, ".Default", [](auto& r) -> auto& { return r.states[0]; }},
-            Field{kPressedBit, ".Pressed", [](auto& r) -> auto& { return r.states[1]; }},
-            Field{kDisabledBit, ".Disabled", [](auto& r) -> auto& { return r.states[2]; }},
-        };
+        return std::tuple{Field{kSizeBit, ".Size", &CButtonHeightStyle::size},
+                          Field{kDefaultBit, ".Default", [](auto& r) -> auto& {return r.states[0];
     }
+}, Field{kPressedBit, ".Pressed", [](auto& r) -> auto& {return r.states[1];
+}
+}
+, Field{kDisabledBit, ".Disabled", [](auto& r) -> auto& {return r.states[2];
+}
+}
+,
+}
+;
+}
 
-    std::uint32_t setBits = 0;
-    SIZE size = kUnsetSize;
-    std::array<CButtonStateStyle, 3> states{};
-};
+std::uint32_t setBits = 0;
+SIZE size = kUnsetSize;
+std::array<CButtonStateStyle, 3> states{};
+}
+;
 
 // One theme button style.
 class CButtonStyle : public theme::CLayoutRecord<CButtonStyle> {
@@ -102,7 +113,7 @@ public:
     }
 
     std::array<CButtonHeightStyle, kHeightCount> heights{};
-    CImageRef image;   // the background strip
-    SIZE frameSize{};  // the size of a button made from the style alone
+    CImageRef image;      // the background strip
+    SIZE frameSize{};     // the size of a button made from the style alone
     POINT iconTopLeft{};  // where the background strip's cell is drawn inside the button
 };

@@ -37,15 +37,26 @@ public:
     static constexpr auto Fields()
     {
         using theme::Field;
-        return std::tuple{
-            Field{kNameBit, ".Name", [](auto& f) -> auto& { return f.logFont.lfFaceName; }},
-            Field{kHeightBit, ".Height", [](auto& f) -> auto& { return f.logFont.lfHeight; }},
-            Field{kWeightBit, ".Weight", [](auto& f) -> auto& { return f.logFont.lfWeight; }},
-            Field{kItalicBit, ".Italic", [](auto& f) -> auto& { return f.logFont.lfItalic; }},
-            Field{kPitchBit, ".Pitch", [](auto& f) -> auto& { return f.logFont.lfPitchAndFamily; }},
-        };
+        return std::tuple{Field{kNameBit, ".Name", [](auto& f) -> auto& {return f.logFont.lfFaceName;
     }
+}, Field{kHeightBit, ".Height", [](auto& f) -> auto& {return f.logFont.lfHeight;
+}
+}
+, Field{kWeightBit, ".Weight", [](auto& f) -> auto& {return f.logFont.lfWeight;
+}
+}
+, Field{kItalicBit, ".Italic", [](auto& f) -> auto& {return f.logFont.lfItalic;
+}
+}
+, Field{kPitchBit, ".Pitch", [](auto& f) -> auto& {return f.logFont.lfPitchAndFamily;
+}
+}
+,
+}
+;
+}
 
-    std::uint32_t setBits = 0;
-    LOGFONT logFont;
-};
+std::uint32_t setBits = 0;
+LOGFONT logFont;
+}
+;

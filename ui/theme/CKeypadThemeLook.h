@@ -23,16 +23,29 @@ public:
     static constexpr auto Fields()
     {
         using theme::Field;
-        return std::tuple{
-            Field{0, ".Keys.Default.Text", [](auto& r) -> auto& { return r.keyTexts[0]; }},
-            Field{0, ".Keys.Pressed.Text", [](auto& r) -> auto& { return r.keyTexts[1]; }},
-            Field{0, ".Keys.Disabled.Text", [](auto& r) -> auto& { return r.keyTexts[2]; }},
-            Field{0, ".Bkgnd.Default.Image", [](auto& r) -> auto& { return r.backgrounds[0]; }},
-            Field{0, ".Bkgnd.Pressed.Image", [](auto& r) -> auto& { return r.backgrounds[1]; }},
-            Field{0, ".Bkgnd.Disabled.Image", [](auto& r) -> auto& { return r.backgrounds[2]; }},
-        };
+        return std::tuple{Field{0, ".Keys.Default.Text", [](auto& r) -> auto& {return r.keyTexts[0];
     }
+}, Field{0, ".Keys.Pressed.Text", [](auto& r) -> auto& {return r.keyTexts[1];
+}
+}
+, Field{0, ".Keys.Disabled.Text", [](auto& r) -> auto& {return r.keyTexts[2];
+}
+}
+, Field{0, ".Bkgnd.Default.Image", [](auto& r) -> auto& {return r.backgrounds[0];
+}
+}
+, Field{0, ".Bkgnd.Pressed.Image", [](auto& r) -> auto& {return r.backgrounds[1];
+}
+}
+, Field{0, ".Bkgnd.Disabled.Image", [](auto& r) -> auto& {return r.backgrounds[2];
+}
+}
+,
+}
+;
+}
 
-    std::array<CTextStyle, 3> keyTexts{};    // default, pressed, disabled
-    std::array<CImageRef, 3> backgrounds{};  // default, pressed, disabled
-};
+std::array<CTextStyle, 3> keyTexts{};    // default, pressed, disabled
+std::array<CImageRef, 3> backgrounds{};  // default, pressed, disabled
+}
+;

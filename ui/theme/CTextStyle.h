@@ -45,10 +45,8 @@ public:
     {
         using theme::Field;
         return std::tuple{
-            Field{kRectBit, ".Rect", &CTextStyle::rect},
-            Field{kBorderBit, ".Border.Rect", &CTextStyle::margins},
-            Field{kColorBit, ".Color", &CTextStyle::color},
-            Field{kFontBit, ".Font", &CTextStyle::font},
+            Field{kRectBit, ".Rect", &CTextStyle::rect},    Field{kBorderBit, ".Border.Rect", &CTextStyle::margins},
+            Field{kColorBit, ".Color", &CTextStyle::color}, Field{kFontBit, ".Font", &CTextStyle::font},
             Field{kAlignBit, ".Align", &CTextStyle::align},
         };
     }

@@ -22,10 +22,7 @@ bool CThemeLayouts::Load(WStringView themeName, WStringView themeFile)
     return loaded;
 }
 
-SIZE CThemeLayouts::LogoCellSize() const
-{
-    return SIZE{m_logo.cellWidth, platform::RectHeight(m_logo.rect)};
-}
+SIZE CThemeLayouts::LogoCellSize() const { return SIZE{m_logo.cellWidth, platform::RectHeight(m_logo.rect)}; }
 
 void CThemeLayouts::ResetRecords()
 {

@@ -24,10 +24,9 @@
 // Button style numbers (the low byte of a button's style word) and their theme nodes.
 inline constexpr int kButtonStyleCount = 15;
 inline constexpr std::array<std::string_view, kButtonStyleCount> kButtonStyleNodes{
-    "Button.Btn02",      "Button.Btn03_N",     "Button.Btn03_NG",          "Button.Btn03_B",
-    "Button.Btn03_BG",   "Button.Btn04",       "Button.TextBtn01",         "Button.TextBtn02",
-    "Button.TextEdit",   "Button.TextStatic",  "Button.StateBtn",          "Button.Listbox01.Control",
-    "Button.PicBtn01",   "Button.LedBtn01",    "Button.ProgressBtn01",
+    "Button.Btn02",    "Button.Btn03_N",           "Button.Btn03_NG",  "Button.Btn03_B",  "Button.Btn03_BG",
+    "Button.Btn04",    "Button.TextBtn01",         "Button.TextBtn02", "Button.TextEdit", "Button.TextStatic",
+    "Button.StateBtn", "Button.Listbox01.Control", "Button.PicBtn01",  "Button.LedBtn01", "Button.ProgressBtn01",
 };
 // Keypad styles by keypad layout number.
 inline constexpr int kKeypadStyleCount = 6;

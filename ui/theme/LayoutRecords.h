@@ -138,25 +138,37 @@ public:
     {
         using theme::Field;
         using theme::FieldArray;
-        return std::tuple{
-            Field{0, ".Picture1.Image", [](auto& r) -> auto& { return r.images[0]; }},
-            Field{0, ".Picture2.Image", [](auto& r) -> auto& { return r.images[1]; }},
-            Field{0, ".Endorser11.Image", [](auto& r) -> auto& { return r.images[2]; }},
-            Field{0, ".Endorser12.Image", [](auto& r) -> auto& { return r.images[3]; }},
-            Field{0, ".Endorser21.Image", [](auto& r) -> auto& { return r.images[4]; }},
-            Field{0, ".Endorser22.Image", [](auto& r) -> auto& { return r.images[5]; }},
-            FieldArray{".Text%d.Rect", &CContentCellLayout::textRects, 0, std::span<const int>(kCellNumbers)},
-            FieldArray{".Button%d.TopLeft", &CContentCellLayout::cellButtons, 0, std::span<const int>(kCellNumbers)},
-            FieldArray{".Button%d.TopLeft", &CContentCellLayout::buttons},
-        };
+        return std::tuple{Field{0, ".Picture1.Image", [](auto& r) -> auto& {return r.images[0];
     }
+}, Field{0, ".Picture2.Image", [](auto& r) -> auto& {return r.images[1];
+}
+}
+, Field{0, ".Endorser11.Image", [](auto& r) -> auto& {return r.images[2];
+}
+}
+, Field{0, ".Endorser12.Image", [](auto& r) -> auto& {return r.images[3];
+}
+}
+, Field{0, ".Endorser21.Image", [](auto& r) -> auto& {return r.images[4];
+}
+}
+, Field{0, ".Endorser22.Image", [](auto& r) -> auto& {return r.images[5];
+}
+}
+, FieldArray{".Text%d.Rect", &CContentCellLayout::textRects, 0, std::span<const int>(kCellNumbers)},
+    FieldArray{".Button%d.TopLeft", &CContentCellLayout::cellButtons, 0, std::span<const int>(kCellNumbers)},
+    FieldArray{".Button%d.TopLeft", &CContentCellLayout::buttons},
+}
+;
+}
 
-    // ".Picture1", ".Picture2", ".Endorser11", ".Endorser12", ".Endorser21", ".Endorser22".
-    std::array<CImageRef, 6> images{};
-    std::array<RECT, kCells> textRects{};
-    std::array<POINT, kCells> cellButtons{};
-    std::array<POINT, 3> buttons{};  // ".Button1" to ".Button3"
-};
+// ".Picture1", ".Picture2", ".Endorser11", ".Endorser12", ".Endorser21", ".Endorser22".
+std::array<CImageRef, 6> images{};
+std::array<RECT, kCells> textRects{};
+std::array<POINT, kCells> cellButtons{};
+std::array<POINT, 3> buttons{};  // ".Button1" to ".Button3"
+}
+;
 
 // The error screen ("Layout.PageError01").
 class CErrorPageLayout : public theme::CLayoutRecord<CErrorPageLayout> {

@@ -37,7 +37,11 @@ namespace theme {
 
 // How a text field is read: as it stands, as a file name made a full path of the record's
 // folder kind (an empty text is ignored), or as a font face name of at most 31 characters.
-enum class TextRule { Plain, Path, Face };
+enum class TextRule {
+    Plain,
+    Path,
+    Face
+};
 
 template <class Access>
 struct Field {
@@ -71,12 +75,18 @@ FieldArray(const char*, Access, int, std::span<const int>) -> FieldArray<Access>
 
 // A record kind with a field table.
 template <class Record>
-concept ThemeRecord = requires { Record::Fields(); };
+concept ThemeRecord = requires
+{
+    Record::Fields();
+};
 
 // A record kind with a field table and a word of set bits.
 template <class Record>
-concept SetMaskRecord = ThemeRecord<Record> && requires(Record r) {
-    { r.setBits } -> std::convertible_to<std::uint32_t>;
+concept SetMaskRecord = ThemeRecord<Record> && requires(Record r)
+{
+    {
+        r.setBits
+        } -> std::convertible_to<std::uint32_t>;
 };
 
 template <SetMaskRecord Record>
@@ -196,16 +206,14 @@ void OverlayField(Record&, const Record&, const FieldArray<Access>&)
 template <ThemeRecord Record>
 void ReadFields(Record& record, const CThemeNode& node, int folder)
 {
-    std::apply([&](const auto&... field) { (detail::ReadField(record, node, folder, field), ...); },
-               Record::Fields());
+    std::apply([&](const auto&... field) { (detail::ReadField(record, node, folder, field), ...); }, Record::Fields());
 }
 
 // Lays the set fields of `source` over `target` (see above).
 template <SetMaskRecord Record>
 void Overlay(Record& target, const Record& source)
 {
-    std::apply([&](const auto&... field) { (detail::OverlayField(target, source, field), ...); },
-               Record::Fields());
+    std::apply([&](const auto&... field) { (detail::OverlayField(target, source, field), ...); }, Record::Fields());
 }
 
 // The base of the layout records, which have no set bits: Read resets the record and reads it

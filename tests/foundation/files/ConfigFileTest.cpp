@@ -37,7 +37,7 @@ TEST(ConfigFileTest, LinesGiveTrimmedSortedPairs)
                                     u"   // indented comment\r\n"
                                     u"Alpha=2\r\n");
     const std::vector<std::pair<WString, WString>> expected = {
-        {u"alpha", u"1"}, {u"Alpha", u"2"}, {u"Empty", u""}, {u"NoEquals", u""},
+        {u"alpha", u"1"}, {u"Alpha", u"2"},   {u"Empty", u""},          {u"NoEquals", u""},
         {u"Two", u"a=b"}, {u"url", u"http:"}, {u"Zeta", u"last value"},
     };
     ASSERT_EQ(file.Pairs().size(), expected.size());
@@ -71,12 +71,12 @@ TEST(ConfigFileTest, NumberGetters)
     struct Case {
         const char16_t* key;
         bool intOk;
-        std::int32_t intValue;     // GetInt's output (starting from -1)
-        std::int32_t defaultValue; // GetIntDefault(key, 777)
+        std::int32_t intValue;      // GetInt's output (starting from -1)
+        std::int32_t defaultValue;  // GetIntDefault(key, 777)
     };
     const Case cases[] = {
-        {u"Plain", true, 42, 42},   {u"Signed", true, -17, -17}, {u"Trailing", true, 12, 12},
-        {u"Letters", false, -1, 0}, {u"Empty", false, -1, 0},    {u"Plus", true, 5, 5},
+        {u"Plain", true, 42, 42},   {u"Signed", true, -17, -17},  {u"Trailing", true, 12, 12},
+        {u"Letters", false, -1, 0}, {u"Empty", false, -1, 0},     {u"Plus", true, 5, 5},
         {u"Huge", false, -1, 0},    {u"SpaceSign", false, -1, 0}, {u"Missing", false, -1, 777},
     };
     for (const Case& c : cases) {
@@ -98,9 +98,9 @@ TEST(ConfigFileTest, RectangleGetterStoresWhatItRead)
         Rect rect;
     };
     const Case cases[] = {
-        {u"Four", true, {1, 2, 3, 4}},    {u"Three", false, {10, 20, 30, -1}},
-        {u"Spaced", true, {5, 6, 7, 8}},  {u"BadComma", false, {1, -1, -1, -1}},
-        {u"Tail", true, {1, 2, 3, 4}},    {u"Missing", false, {-1, -1, -1, -1}},
+        {u"Four", true, {1, 2, 3, 4}},   {u"Three", false, {10, 20, 30, -1}},
+        {u"Spaced", true, {5, 6, 7, 8}}, {u"BadComma", false, {1, -1, -1, -1}},
+        {u"Tail", true, {1, 2, 3, 4}},   {u"Missing", false, {-1, -1, -1, -1}},
     };
     for (const Case& c : cases) {
         Rect rect;
@@ -278,7 +278,8 @@ TEST_F(ConfigFileFilesTest, FailedSaveKeepsTheOldFileAndTheChangedFlag)
     ASSERT_TRUE(file.Load(kPath));
     file.SetText(u"Key", u"new");
     // A power cut before the rename: the write of the temporary file is lost.
-    for (const platform::FsStep failing : {platform::FsStep::Write, platform::FsStep::Flush, platform::FsStep::Rename}) {
+    for (const platform::FsStep failing :
+         {platform::FsStep::Write, platform::FsStep::Flush, platform::FsStep::Rename}) {
         platform::SetFsFaultHook([failing](platform::FsStep step, WStringView) {
             return step == failing ? platform::FsFault::Fail() : platform::FsFault::Proceed();
         });
@@ -296,7 +297,8 @@ TEST_F(ConfigFileFilesTest, FailedSaveKeepsTheOldFileAndTheChangedFlag)
 TEST_F(ConfigFileFilesTest, AValueReadAsWrittenKeepsADoubleSlash)
 {
     const WString path = u"\\NandFlash\\Settings.txt";
-    ASSERT_TRUE(m_root.MakeFile(path, "// a comment line\r\nOther = 1\r\n  user.password = $argon2id$a//b/c  \r\nUser.Password=second\r\n"));
+    ASSERT_TRUE(m_root.MakeFile(
+        path, "// a comment line\r\nOther = 1\r\n  user.password = $argon2id$a//b/c  \r\nUser.Password=second\r\n"));
     CConfigFile file;
     ASSERT_TRUE(file.Load(path));
     EXPECT_EQ(file.GetTextDefault(u"User.Password", u""), u"$argon2id$a//b/c");
@@ -322,7 +324,8 @@ TEST_F(ConfigFileFilesTest, AHashValueSurvivesAReadAndSaveWhole)
     file.SetText(u"Theme.Name", u"Metal");
     ASSERT_TRUE(file.Save());
     ASSERT_TRUE(file.Load(path));
-    EXPECT_EQ(file.GetTextDefault(u"User.Administrator.Password", u""), u"$argon2id$v=19$m=65536,t=2,p=1$ab//cd$ef//gh");
+    EXPECT_EQ(file.GetTextDefault(u"User.Administrator.Password", u""),
+              u"$argon2id$v=19$m=65536,t=2,p=1$ab//cd$ef//gh");
     EXPECT_EQ(file.GetTextDefault(u"Note", u""), u"$argon");
     EXPECT_EQ(file.GetTextDefault(u"Url", u""), u"http:");
     EXPECT_EQ(file.GetTextDefault(u"Theme.Name", u""), u"Metal");

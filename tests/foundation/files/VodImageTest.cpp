@@ -55,7 +55,10 @@ TEST(VodImageTest, DecodesEachTokenKind)
         {"copy d=1 c=4 repeats the last pixel", {0x0007, 0xC004, 1}, {7, 7, 7, 7, 7}, 0},
         {"copy d=2 c=5 repeats the last two", {5, 6, 0xC005, 2}, {5, 6, 5, 6, 5, 6, 5}, 0},
         {"repeat and copy with c=0 produce nothing", {0x8000, 9, 0xC000, 1, 3}, {3}, 0},
-        {"pattern with c=0 skips its words", {0xBC00, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 2}, {2}, 0},
+        {"pattern with c=0 skips its words",
+         {0xBC00, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 2},
+         {2},
+         0},
         {"end word stops; nothing after it is read", {4, 0xFFFF, 5}, {4}, vod::kDecodeEnd},
         {"a lone end word", {0xFFFF}, {}, vod::kDecodeEnd},
         {"a copy's distance word is missing: 1 left over", {3, 0xC002}, {3}, 1},
@@ -72,8 +75,8 @@ TEST(VodImageTest, DecodesEachTokenKind)
 
 TEST(VodImageTest, ResumingAtEverySplitGivesTheOneShotResult)
 {
-    const Words words = {1,      0x8003, 2,      0x8C02, 3, 4, 5, 6, 0xC00A, 5, 0xBC01, 1, 2, 3, 4, 5, 6, 7, 8,
-                         9,      10,     11,     12,     13, 14, 15, 16, 0xC010, 20, 7, 0xFFFF};
+    const Words words = {1, 0x8003, 2, 0x8C02, 3,  4,  5,  6,  0xC00A, 5,  0xBC01, 1,      2,  3, 4,     5,
+                         6, 7,      8, 9,      10, 11, 12, 13, 14,     15, 16,     0xC010, 20, 7, 0xFFFF};
     const Decoded whole = Decode(words, 200);
     ASSERT_EQ(whole.result, vod::kDecodeEnd);
     const std::vector<std::uint8_t> bytes = Bytes(words);

@@ -42,11 +42,10 @@ protected:
 TEST_F(ZipArchiveTest, ReadsAnArchiveBuiltWithMinizip)
 {
     const std::string big = Pattern(70000);
-    ASSERT_TRUE(WriteArchive(m_root.HostPathOf(u"\\Temp\\test.zip"),
-                             {{"Readme.txt", "hello archive", Z_DEFLATED},
-                              {"Data/Profile.1", big, Z_DEFLATED},
-                              {"Data\\Stored.2", "stored bytes", 0},
-                              {"Empty/", "", 0}}));
+    ASSERT_TRUE(WriteArchive(m_root.HostPathOf(u"\\Temp\\test.zip"), {{"Readme.txt", "hello archive", Z_DEFLATED},
+                                                                      {"Data/Profile.1", big, Z_DEFLATED},
+                                                                      {"Data\\Stored.2", "stored bytes", 0},
+                                                                      {"Empty/", "", 0}}));
     ZipHandle reader = UnzipOpen(u"\\Temp\\test.zip", u"\\Temp\\Out\\");
     ASSERT_TRUE(reader);
     EXPECT_TRUE(UnzipIsReader(reader.get()));
@@ -73,8 +72,8 @@ TEST_F(ZipArchiveTest, ReadsAnArchiveBuiltWithMinizip)
         int index;
     };
     const Find finds[] = {
-        {u"Data\\Profile.1", false, 1}, {u"Data/Stored.2", false, 2},  {u"data\\profile.1", false, -1},
-        {u"data\\profile.1", true, 1},  {u"Readme.txt", false, 0},     {u"Missing", true, -1},
+        {u"Data\\Profile.1", false, 1}, {u"Data/Stored.2", false, 2}, {u"data\\profile.1", false, -1},
+        {u"data\\profile.1", true, 1},  {u"Readme.txt", false, 0},    {u"Missing", true, -1},
     };
     for (const Find& f : finds) {
         int index = -7;
@@ -218,11 +217,21 @@ TEST(ZipItemNameTest, SafeNamesAreRelativeWithoutParentParts)
         bool safe;
     };
     const Case cases[] = {
-        {u"Info.txt", true},       {u"Data\\Profile.1", true}, {u"Data/Profile.1", true},
-        {u"a..b\\c", true},        {u"..\\x", false},          {u"../x", false},
-        {u"Data\\..\\..\\x", false}, {u"Data/../x", false},    {u"Data\\..", false},
-        {u"\\Windows\\x", false},  {u"/etc/x", false},         {u"C:\\x", false},
-        {u"C:x", false},           {u"", false},               {u"..", false},
+        {u"Info.txt", true},
+        {u"Data\\Profile.1", true},
+        {u"Data/Profile.1", true},
+        {u"a..b\\c", true},
+        {u"..\\x", false},
+        {u"../x", false},
+        {u"Data\\..\\..\\x", false},
+        {u"Data/../x", false},
+        {u"Data\\..", false},
+        {u"\\Windows\\x", false},
+        {u"/etc/x", false},
+        {u"C:\\x", false},
+        {u"C:x", false},
+        {u"", false},
+        {u"..", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSafeItemName(c.name), c.safe) << WString(c.name).size();

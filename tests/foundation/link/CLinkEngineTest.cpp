@@ -310,8 +310,10 @@ TEST_F(LinkEngine, AnswersTheScannersRequests)
         {"handler writes its text", Frame("ECHO:42"), {Frame("echo:0,42")}, {}},
         {"never answered", Frame("PCOUNT:1,2"), {}, {"PCOUNT"}},
         {"never answered, bad fields", Frame("PCOUNT:1"), {Frame("pcount:502")}, {}},
-        {"two frames in one batch", Frame("PSTATUS:1") + Frame("PSTATUS:3"),
-         {Frame("pstatus:0"), Frame("pstatus:0")}, {"PSTATUS", "PSTATUS"}},
+        {"two frames in one batch",
+         Frame("PSTATUS:1") + Frame("PSTATUS:3"),
+         {Frame("pstatus:0"), Frame("pstatus:0")},
+         {"PSTATUS", "PSTATUS"}},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,8 +61,14 @@ std::vector<Parsed> FeedAll(const std::string& bytes, std::size_t capacity = CSc
     return one;
 }
 
-Parsed Ok(std::string kinds, std::vector<std::string> fields) { return Parsed{false, std::move(kinds), std::move(fields)}; }
-Parsed Bad(std::string kinds, std::vector<std::string> fields) { return Parsed{true, std::move(kinds), std::move(fields)}; }
+Parsed Ok(std::string kinds, std::vector<std::string> fields)
+{
+    return Parsed{false, std::move(kinds), std::move(fields)};
+}
+Parsed Bad(std::string kinds, std::vector<std::string> fields)
+{
+    return Parsed{true, std::move(kinds), std::move(fields)};
+}
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -77,8 +83,7 @@ TEST(CScanMessage, ParsesEveryCaseTheSameBytewiseAndInChunks)
     const std::string name1000 = Repeat('a', 1000);
     const std::vector<ParseCase> cases = {
         {"number field", "\nPSTATUS:2\r", {Ok("#", {"PSTATUS", "2"})}},
-        {"counted text holds separators and CR", "\nDSETWRBL:3,{5}a,b\rc\r",
-         {Ok("#T", {"DSETWRBL", "3", "a,b\rc"})}},
+        {"counted text holds separators and CR", "\nDSETWRBL:3,{5}a,b\rc\r", {Ok("#T", {"DSETWRBL", "3", "a,b\rc"})}},
         {"counted text holds LF", "\nZ_CMDTEST:{3}\n\r\n\r", {Ok("T", {"Z_CMDTEST", "\n\r\n"})}},
         {"digits then a letter", "\nrink:0,12x\r", {Bad("#E", {"rink", "0", "12x"})}},
         {"a word is E without error", "\nrink:0,abc\r", {Ok("#E", {"rink", "0", "abc"})}},
@@ -97,25 +102,34 @@ TEST(CScanMessage, ParsesEveryCaseTheSameBytewiseAndInChunks)
         {"minus alone", "\nWPROF:-\r", {Ok("#", {"WPROF", "-"})}},
         {"name must begin with a letter", "\n1ABC\r", {Bad("", {"1ABC"})}},
         {"bytes before the first LF", "PSTATUS:1\r:2\r\nPSTATUS:3\r", {Ok("#", {"PSTATUS", "3"})}},
-        {"bytes after CR are ignored, no second delivery", "\nPSTATUS:1\rxyz,5\r\r\nTABPOS:4\r",
+        {"bytes after CR are ignored, no second delivery",
+         "\nPSTATUS:1\rxyz,5\r\r\nTABPOS:4\r",
          {Ok("#", {"PSTATUS", "1"}), Ok("#", {"TABPOS", "4"})}},
         {"LF restarts a frame", "\nPSTATUS:1\nPSTATUS:2\r", {Ok("#", {"PSTATUS", "2"})}},
         {"count larger than the buffer does not swallow the next frame",
-         "\nDSETWRBL:1,{2000}ab\r\nPSTATUS:3\r", {Bad("#E", {"DSETWRBL", "1", "ab"}), Ok("#", {"PSTATUS", "3"})}},
+         "\nDSETWRBL:1,{2000}ab\r\nPSTATUS:3\r",
+         {Bad("#E", {"DSETWRBL", "1", "ab"}), Ok("#", {"PSTATUS", "3"})}},
         {"count that does not fit what is left is skipped",
          "\nX:" + name1000 + ",{40}" + Repeat('z', 40) + ",7\r\nPSTATUS:1\r",
          {Bad("ET#", {"X", name1000, "", "7"}), Ok("#", {"PSTATUS", "1"})}},
-        {"thirty-three fields", "\nA" + [] {
-             std::string s;
-             for (int i = 0; i < 32; ++i) s += ",1";
-             return s;
-         }() + "\r",
-         {Bad(Repeat('#', 31), [] {
-              std::vector<std::string> f{"A"};
-              for (int i = 0; i < 31; ++i) f.push_back("1");
-              return f;
-          }())}},
-        {"text that overflows keeps what fits", "\nX:" + Repeat('b', 1100) + "\r",
+        {"thirty-three fields",
+         "\nA" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 32; ++i)
+                     s += ",1";
+                 return s;
+             }() +
+             "\r",
+         {Bad(Repeat('#', 31),
+              [] {
+                  std::vector<std::string> f{"A"};
+                  for (int i = 0; i < 31; ++i)
+                      f.push_back("1");
+                  return f;
+              }())}},
+        {"text that overflows keeps what fits",
+         "\nX:" + Repeat('b', 1100) + "\r",
          {Bad("E", {"X", Repeat('b', CScanMessage::TextCapacity - 3)})}},
     };
     for (const ParseCase& c : cases) {

@@ -51,10 +51,7 @@ HandlerResult OnAnyAnswer(const ScanCall& call)
     return HandlerResult::Success();
 }
 
-void OnTimeout(const ScanFailure& failure)
-{
-    Rec(failure.host).Add("timeout:" + std::string(failure.requestText));
-}
+void OnTimeout(const ScanFailure& failure) { Rec(failure.host).Add("timeout:" + std::string(failure.requestText)); }
 
 const ScanCommand kRows[] = {
     {"HOLD", "", nullptr, "hold", "#", nullptr, OnTimeout, 400, 400, 0},
@@ -160,8 +157,7 @@ TEST(LinkUdpConcurrent, AnswersUnknownAndBadRequestsAndFramesAcrossDatagrams)
     EXPECT_EQ(pair.DrainUntilSentinel(),
               (std::vector<std::string>{Frame("nosuch:501"), Frame("pstatus:502"), Frame("pstatus:502"),
                                         Frame("pstatus:0"), Frame("pstatus:0"), Frame("pstatus:0")}));
-    EXPECT_EQ(pair.Handlers().Entries(),
-              (std::vector<std::string>{"PCOUNT", "PSTATUS=1", "PSTATUS=3", "PSTATUS=2"}));
+    EXPECT_EQ(pair.Handlers().Entries(), (std::vector<std::string>{"PCOUNT", "PSTATUS=1", "PSTATUS=3", "PSTATUS=2"}));
 }
 
 TEST(LinkUdpConcurrent, IgnoresStrangersAndOverlongDatagrams)
@@ -246,9 +242,8 @@ TEST(LinkUdpConcurrent, UpdaterLinkLogsItsTraffic)
     peer.Send(Frame("fBLOCK:0"));  // answer names are looked up in any case
     ASSERT_TRUE(handlers.WaitFor(1));
     link.Close();
-    EXPECT_EQ(root.ReadFile(u"\\Festplatte\\UDP.log"),
-              "\r\n12:34:56:0789 <0A>FBLOCK:0,{4}<00><01><02>\x7F<0D>"
-              "\r\n12:34:56:0789 <0A>fBLOCK:0<0D>");
+    EXPECT_EQ(root.ReadFile(u"\\Festplatte\\UDP.log"), "\r\n12:34:56:0789 <0A>FBLOCK:0,{4}<00><01><02>\x7F<0D>"
+                                                       "\r\n12:34:56:0789 <0A>fBLOCK:0<0D>");
 }
 
 TEST(LinkSerialConcurrent, TalksOverThePort)

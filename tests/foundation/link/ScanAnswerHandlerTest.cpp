@@ -15,9 +15,9 @@ protected:
         AnswerValues& v = m_host.values;
         for (CSharedValueBase* value : std::initializer_list<CSharedValueBase*>{
                  &v.identifierCheck, &v.feederSensors, &v.lifeCounters, &v.powerDownAnswer, &v.speedReport,
-                 &v.motorVersionReport, &v.paperOffsets, &v.startupState, &v.rearSensors, &v.headCount,
-                 &v.scannerInfo, &v.lengthLimits, &v.componentTestState, &v.scanTestState, &v.whiteCalAnswer,
-                 &v.startupExchangeEnd, &v.paperCalAnswer, &v.paperOffsetsWritten}) {
+                 &v.motorVersionReport, &v.paperOffsets, &v.startupState, &v.rearSensors, &v.headCount, &v.scannerInfo,
+                 &v.lengthLimits, &v.componentTestState, &v.scanTestState, &v.whiteCalAnswer, &v.startupExchangeEnd,
+                 &v.paperCalAnswer, &v.paperOffsetsWritten}) {
             EXPECT_TRUE(value->Subscribe(kMainWnd, true));
         }
         v.inkCounters.Subscribe(kMainWnd, true);
@@ -34,53 +34,99 @@ TEST_F(AnswerHandlerTest, AnswersAreStoredInTheirValues)
 {
     struct Case {
         const char* answer;
-        bool ready;         // the link state when the answer arrives
+        bool ready;  // the link state when the answer arrives
         std::vector<UINT> posted;
         std::function<void(AnswerValues&)> check;
     };
     using A2 = std::array<std::int32_t, 2>;
     const Case cases[] = {
         {"checkid:1,5", false, {510}, [](AnswerValues& v) { EXPECT_EQ(v.identifierCheck.Read(), 5); }},
-        {"fsensor:0,1,2,3,4,5,6,7", false, {513}, [](AnswerValues& v) {
+        {"fsensor:0,1,2,3,4,5,6,7",
+         false,
+         {513},
+         [](AnswerValues& v) {
              EXPECT_EQ(v.feederSensors.Read().values, (std::array<std::int32_t, 10>{3, 0, 2, 0, 1, 4, 5, 6, 7, 0}));
          }},
-        {"fsensor5:0,1,2,3,4,5,6,7,8,9,10", false, {513}, [](AnswerValues& v) {
+        {"fsensor5:0,1,2,3,4,5,6,7,8,9,10",
+         false,
+         {513},
+         [](AnswerValues& v) {
              EXPECT_EQ(v.feederSensors.Read().values, (std::array<std::int32_t, 10>{5, 4, 3, 2, 1, 7, 8, 9, 10, 6}));
          }},
-        {"lifecnt:0,11,22", false, {518}, [](AnswerValues& v) { EXPECT_EQ(v.lifeCounters.Read().values, (A2{11, 22})); }},
+        {"lifecnt:0,11,22",
+         false,
+         {518},
+         [](AnswerValues& v) {
+             EXPECT_EQ(v.lifeCounters.Read().values, (A2{11, 22}));
+         }},
         {"pwrdwn:3", false, {525}, [](AnswerValues& v) { EXPECT_EQ(v.powerDownAnswer.Read(), 3); }},
-        {"rdpm:0,5,200", false, {}, [](AnswerValues& v) { EXPECT_EQ(v.speedReport.Read().values, (A2{0, 0})); }},
-        {"rdpm:0,5,200", true, {527}, [](AnswerValues& v) { EXPECT_EQ(v.speedReport.Read().values, (A2{5, 200})); }},
-        {"rink:0,7,8", false, {528}, [](AnswerValues& v) {
+        {"rdpm:0,5,200",
+         false,
+         {},
+         [](AnswerValues& v) {
+             EXPECT_EQ(v.speedReport.Read().values, (A2{0, 0}));
+         }},
+        {"rdpm:0,5,200",
+         true,
+         {527},
+         [](AnswerValues& v) {
+             EXPECT_EQ(v.speedReport.Read().values, (A2{5, 200}));
+         }},
+        {"rink:0,7,8",
+         false,
+         {528},
+         [](AnswerValues& v) {
              CInkCounters ink;
              ASSERT_TRUE(v.inkCounters.Pop(ink));
              EXPECT_EQ(ink.values, (A2{7, 8}));
          }},
         {"rmotver:0,2", false, {529}, [](AnswerValues& v) { EXPECT_EQ(v.motorVersionReport.Read(), 2); }},
-        {"rpoffset:0,1,2,3,4,5,6,7", false, {530}, [](AnswerValues& v) {
+        {"rpoffset:0,1,2,3,4,5,6,7",
+         false,
+         {530},
+         [](AnswerValues& v) {
              EXPECT_EQ(v.paperOffsets.Read().values, (std::array<std::int32_t, 7>{1, 2, 3, 4, 5, 6, 7}));
          }},
         {"rscnsta:0,1", false, {532}, [](AnswerValues& v) { EXPECT_EQ(v.startupState.Read(), 1); }},
-        {"rsensor:0,1,2,3,4,5,6", false, {533}, [](AnswerValues& v) {
+        {"rsensor:0,1,2,3,4,5,6",
+         false,
+         {533},
+         [](AnswerValues& v) {
              EXPECT_EQ(v.rearSensors.Read().values, (std::array<std::int32_t, 6>{1, 2, 3, 4, 6, 5}));
          }},
         {"rshcnt:0,99", false, {534}, [](AnswerValues& v) { EXPECT_EQ(v.headCount.Read(), 99); }},
-        {"rsinfo:0,{3}abc,{0},{2}\xE9x", false, {535}, [](AnswerValues& v) {
+        {"rsinfo:0,{3}abc,{0},{2}\xE9x",
+         false,
+         {535},
+         [](AnswerValues& v) {
              EXPECT_EQ(v.scannerInfo.Read(), (CScannerInfo{{u"abc", u"", u"\u00E9x"}}));
          }},
         // The last answer of the start-up exchange also tells the main window that it is over.
-        {"rstainf:0,1", false, {550}, [](AnswerValues& v) {
+        {"rstainf:0,1",
+         false,
+         {550},
+         [](AnswerValues& v) {
              EXPECT_EQ(v.clipDetection.Read(), 1);
              EXPECT_EQ(v.startupExchangeEnd.Read(), 1);
          }},
         {"rstyp:0,3", false, {}, [](AnswerValues& v) { EXPECT_EQ(v.words.featureBits.load(), 3); }},
-        {"rsxlen:0,100,900", false, {536}, [](AnswerValues& v) { EXPECT_EQ(v.lengthLimits.Read().values, (A2{100, 900})); }},
+        {"rsxlen:0,100,900",
+         false,
+         {536},
+         [](AnswerValues& v) {
+             EXPECT_EQ(v.lengthLimits.Read().values, (A2{100, 900}));
+         }},
         {"rtmc:0,4", false, {537}, [](AnswerValues& v) { EXPECT_EQ(v.componentTestState.Read(), 4); }},
         {"rtmc:1,5", false, {}, [](AnswerValues& v) { EXPECT_EQ(v.componentTestState.Read(), 4); }},
         {"rtms:0,3", false, {538}, [](AnswerValues& v) { EXPECT_EQ(v.scanTestState.Read(), 3); }},
         {"rtms:00,5", false, {}, [](AnswerValues& v) { EXPECT_EQ(v.scanTestState.Read(), 3); }},
         {"wcalrm:0,7", false, {}, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read().value, 0); }},
-        {"wcalrm:0,7", true, {548}, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read(), (CWhiteCalAnswer{7, true})); }},
+        {"wcalrm:0,7",
+         true,
+         {548},
+         [](AnswerValues& v) {
+             EXPECT_EQ(v.whiteCalAnswer.Read(), (CWhiteCalAnswer{7, true}));
+         }},
         {"wcalrm:2,8", true, {}, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read().value, 7); }},
         {"pagecal:0", false, {551}, [](AnswerValues& v) { EXPECT_EQ(v.paperCalAnswer.Read(), 0); }},
         {"pagecal:3", false, {551}, [](AnswerValues& v) { EXPECT_EQ(v.paperCalAnswer.Read(), 3); }},
@@ -119,21 +165,23 @@ TEST_F(AnswerHandlerTest, OwnErrorCallbacks)
     };
     const CHardwareConfigItem closing{};
     const Case cases[] = {
-        {"HWCTEXT:1", "hwctext:0,1", false, [&](AnswerValues& v) {
-             EXPECT_EQ(Drain(v.hardwareConfig), std::vector<CHardwareConfigItem>{closing});
-         }},
-        {"TMCTEXT:0", "tmctext:0", false, [](AnswerValues& v) {
-             EXPECT_EQ(Drain(v.componentTestNames), std::vector<CTestText>{CTestText{}});
-         }},
-        {"TMSTEXT:0", "tmstext:0,1", false, [](AnswerValues& v) {
-             EXPECT_EQ(Drain(v.scanTestNames), std::vector<CTestText>{CTestText{}});
-         }},
+        {"HWCTEXT:1", "hwctext:0,1", false,
+         [&](AnswerValues& v) { EXPECT_EQ(Drain(v.hardwareConfig), std::vector<CHardwareConfigItem>{closing}); }},
+        {"TMCTEXT:0", "tmctext:0", false,
+         [](AnswerValues& v) { EXPECT_EQ(Drain(v.componentTestNames), std::vector<CTestText>{CTestText{}}); }},
+        {"TMSTEXT:0", "tmstext:0,1", false,
+         [](AnswerValues& v) { EXPECT_EQ(Drain(v.scanTestNames), std::vector<CTestText>{CTestText{}}); }},
         {"PWRDWN", "pwrdwn:0,1", true, [](AnswerValues& v) { EXPECT_EQ(v.powerDownAnswer.Read(), -1); }},
         {"RSCNSTA", "rscnsta:0", true, [](AnswerValues& v) { EXPECT_EQ(v.startupState.Read(), -1); }},
-        {"WCALRM", "wcalrm:0", true, [](AnswerValues& v) { EXPECT_EQ(v.whiteCalAnswer.Read(), (CWhiteCalAnswer{-1, false})); }},
+        {"WCALRM", "wcalrm:0", true,
+         [](AnswerValues& v) {
+             EXPECT_EQ(v.whiteCalAnswer.Read(), (CWhiteCalAnswer{-1, false}));
+         }},
         {"PAGECAL", "pagecal:0,1", true, [](AnswerValues& v) { EXPECT_EQ(v.paperCalAnswer.Read(), -1); }},
-        {"WPOFFSET:1,2,3,4,5,6,7", "wpoffset", true, [](AnswerValues& v) { EXPECT_EQ(v.paperOffsetsWritten.Read(), -1); }},
-        {"RSTAINF", "rstainf:0", false, [](AnswerValues& v) {
+        {"WPOFFSET:1,2,3,4,5,6,7", "wpoffset", true,
+         [](AnswerValues& v) { EXPECT_EQ(v.paperOffsetsWritten.Read(), -1); }},
+        {"RSTAINF", "rstainf:0", false,
+         [](AnswerValues& v) {
              EXPECT_EQ(v.startupExchangeEnd.Read(), -1);
              EXPECT_EQ(v.clipDetection.Read(), 0);
          }},
@@ -211,7 +259,9 @@ TEST_F(AnswerHandlerTest, ChainedListingsAskForTheNextEntry)
          }},
         {"RDIAG:0",
          {{"rdiag:0,{1}a", {"RDIAG:1"}}, {"rdiag:7,{1}b", {}}},
-         [](AnswerValues& v) { EXPECT_EQ(Drain(v.diagnosticLines), (std::vector<WString>{u"a", kFinished})); }},
+         [](AnswerValues& v) {
+             EXPECT_EQ(Drain(v.diagnosticLines), (std::vector<WString>{u"a", kFinished}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);

@@ -159,8 +159,12 @@ TEST(ScanCommandTable, MatchesTheCatalogue)
         EXPECT_EQ(row.requestHandler != nullptr, want.requestHandler);
         EXPECT_EQ(row.answerHandler != nullptr, want.answerHandler);
         switch (want.error) {
-        case 'D': EXPECT_EQ(row.errorCallback, &DefaultScanErrorCallback); break;
-        case 'N': EXPECT_EQ(row.errorCallback, nullptr); break;
+        case 'D':
+            EXPECT_EQ(row.errorCallback, &DefaultScanErrorCallback);
+            break;
+        case 'N':
+            EXPECT_EQ(row.errorCallback, nullptr);
+            break;
         default:
             EXPECT_NE(row.errorCallback, nullptr);
             EXPECT_NE(row.errorCallback, &DefaultScanErrorCallback);

@@ -93,8 +93,7 @@ inline constexpr HWND kMainWnd = 0x101;
 
 class HandlerTest : public ::testing::Test {
 protected:
-    HandlerTest()
-        : m_clock(1000, platform::LocalTime{2024, 3, 5, 2, 9, 8, 7, 0}), m_engine(Options(), m_transport)
+    HandlerTest() : m_clock(1000, platform::LocalTime{2024, 3, 5, 2, 9, 8, 7, 0}), m_engine(Options(), m_transport)
     {
         CFolderTable::Instance().SetProgramFolder(u"\\NandFlash\\Brindlewick\\", u"\\NandFlash\\");
         EXPECT_TRUE(m_root.MakeFolder(u"\\NandFlash\\Brindlewick\\Images"));

@@ -17,8 +17,8 @@ protected:
         AnswerValues& v = m_host.values;
         for (CSharedValueBase* value : std::initializer_list<CSharedValueBase*>{
                  &v.scannerState, &v.triggerToggle, &v.tablePosition, &v.profileRequest, &v.endorserText1,
-                 &v.endorserText2, &v.counters, &v.lifeCounters, &v.paperCalResult, &v.scannerError,
-                 &v.patchEvent, &v.sortCounts, &v.whiteCalProgress}) {
+                 &v.endorserText2, &v.counters, &v.lifeCounters, &v.paperCalResult, &v.scannerError, &v.patchEvent,
+                 &v.sortCounts, &v.whiteCalProgress}) {
             EXPECT_TRUE(value->Subscribe(kMainWnd, true));
         }
     }
@@ -41,7 +41,7 @@ TEST_F(RequestHandlerTest, ReportsWaitForTheReadyLink)
         const char* frame;
         const char* before;  // nullptr: never answered
         const char* after;
-        UINT posted;         // notification after it is ready (0: none)
+        UINT posted;  // notification after it is ready (0: none)
         std::vector<std::pair<UINT, LPARAM>> hostPosts;
         int activity;
     };
@@ -101,7 +101,10 @@ TEST_F(RequestHandlerTest, AnswersStoresAndRefusals)
         {"PSTATUS:3", {"pstatus:0"}, {524}, [](FakeScanHost& h) { EXPECT_EQ(h.values.scannerState.Read(), 3); }},
         {"PTEXT:1,{3}two", {}, {503}, [](FakeScanHost& h) { EXPECT_EQ(h.values.endorserText2.Read(), u"two"); }},
         // Line 2 is neither stored nor answered, but the countdown restarts.
-        {"PTEXT:2,{5}three", {}, {}, [](FakeScanHost& h) {
+        {"PTEXT:2,{5}three",
+         {},
+         {},
+         [](FakeScanHost& h) {
              EXPECT_EQ(h.activity, 1);
              EXPECT_EQ(h.values.endorserText1.Read(), u"");
              EXPECT_EQ(h.values.endorserText2.Read(), u"two");
@@ -110,7 +113,10 @@ TEST_F(RequestHandlerTest, AnswersStoresAndRefusals)
         {"WPROF:0", {"wprof:502"}, {}, {}},
         {"WPROF:11", {"wprof:502"}, {}, [](FakeScanHost& h) { EXPECT_EQ(h.values.profileRequest.Read(), 10); }},
         {"ESTAR:0", {"estar:0"}, {}, [](FakeScanHost& h) { EXPECT_EQ(h.values.powerDownPermission.Read(), 0); }},
-        {"LCNTRES", {"lcntres:0"}, {518}, [](FakeScanHost& h) { EXPECT_EQ(h.values.lifeCounters.Read(), CLifeCounters{}); }},
+        {"LCNTRES",
+         {"lcntres:0"},
+         {518},
+         [](FakeScanHost& h) { EXPECT_EQ(h.values.lifeCounters.Read(), CLifeCounters{}); }},
         {"TABPOS:5", {"tabpos:0"}, {542}, [](FakeScanHost& h) { EXPECT_EQ(h.values.tablePosition.Read(), 5); }},
         {"RDSPSTA", {"rdspsta:0,1"}, {}, {}},
         {"RPROF", {"rprof:0,7"}, {}, {}},
@@ -118,21 +124,33 @@ TEST_F(RequestHandlerTest, AnswersStoresAndRefusals)
         {"UDPMODE:1", {"udpmode:0"}, {}, {}},
         {"Z_TEST", {"z_test:0"}, {}, {}},
         {"Z_UPDATE", {"z_update:599"}, {}, {}},
-        {"GOODBYE", {"goodbye:0"}, {}, [](FakeScanHost& h) {
+        {"GOODBYE",
+         {"goodbye:0"},
+         {},
+         [](FakeScanHost& h) {
              EXPECT_EQ(h.logged, (std::vector<std::pair<std::uint16_t, WString>>{{2, u""}}));
              EXPECT_EQ(h.flushes, 1);
          }},
         {"PWRDWN", {"pwrdwn:0"}, {}, {}},
         {"WDFEED0", {"wdfeed0:0"}, {}, {}},
         {"WSTAP0", {"wstap0:0"}, {}, {}},
-        {"Z_SERVICE", {"z_service:0"}, {}, [](FakeScanHost& h) {
+        {"Z_SERVICE",
+         {"z_service:0"},
+         {},
+         [](FakeScanHost& h) {
              EXPECT_EQ(h.posts, (std::vector<std::pair<UINT, LPARAM>>{{566, 0}, {511, 0}, {520, 0}, {598, 0}}));
          }},
         {"Z_QUIT", {"z_quit:0"}, {}, [](FakeScanHost& h) { EXPECT_EQ(h.quits, 1); }},
         {"Z_BMPCACHE", {"z_bmpcache:0"}, {}, [](FakeScanHost& h) { EXPECT_EQ(h.dumps, 1); }},
-        {"Z_GENERATION:2", {"z_generation:0"}, {}, [](FakeScanHost& h) { EXPECT_EQ(h.models, std::vector<std::int32_t>{2}); }},
+        {"Z_GENERATION:2",
+         {"z_generation:0"},
+         {},
+         [](FakeScanHost& h) { EXPECT_EQ(h.models, std::vector<std::int32_t>{2}); }},
         // No window registered for the component test's information: not allowed.
-        {"TMCITEXT:1,{4}info", {"tmcitext:503"}, {}, [](FakeScanHost& h) { EXPECT_EQ(h.values.componentTestInfo.Size(), 0u); }},
+        {"TMCITEXT:1,{4}info",
+         {"tmcitext:503"},
+         {},
+         [](FakeScanHost& h) { EXPECT_EQ(h.values.componentTestInfo.Size(), 0u); }},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -187,8 +205,7 @@ TEST_F(RequestHandlerTest, CanScanRefusesEmptyInkOnceTheAllowanceIsUsed)
         {"CANSCAN:0,0", "canscan:0", 1},  // neither in use
         {"CANSCAN:0,1", "canscan:0", 1},  // the endorser has ink
         {"CANSCAN:1,0", "canscan:0", 0},  // the imprinter is empty: the allowance goes
-        {"CANSCAN:1,0", "canscan:597", 0},
-        {"CANSCAN:0,0", "canscan:0", 0},
+        {"CANSCAN:1,0", "canscan:597", 0}, {"CANSCAN:0,0", "canscan:0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -236,11 +253,11 @@ TEST_F(RequestHandlerTest, WDateSetsAValidLocalTime)
         const char* answer;
     };
     const Case refused[] = {
-        {"WDATE:1,13,2024,0,0,0", "wdate:502"},  {"WDATE:1,0,2024,0,0,0", "wdate:502"},
-        {"WDATE:31,4,2024,0,0,0", "wdate:502"},  {"WDATE:29,2,2023,0,0,0", "wdate:502"},
-        {"WDATE:0,1,2024,0,0,0", "wdate:502"},   {"WDATE:1,1,1969,0,0,0", "wdate:502"},
-        {"WDATE:1,1,2100,0,0,0", "wdate:502"},   {"WDATE:1,1,2024,24,0,0", "wdate:502"},
-        {"WDATE:1,1,2024,0,60,0", "wdate:502"},  {"WDATE:1,1,2024,0,0,60", "wdate:502"},
+        {"WDATE:1,13,2024,0,0,0", "wdate:502"}, {"WDATE:1,0,2024,0,0,0", "wdate:502"},
+        {"WDATE:31,4,2024,0,0,0", "wdate:502"}, {"WDATE:29,2,2023,0,0,0", "wdate:502"},
+        {"WDATE:0,1,2024,0,0,0", "wdate:502"},  {"WDATE:1,1,1969,0,0,0", "wdate:502"},
+        {"WDATE:1,1,2100,0,0,0", "wdate:502"},  {"WDATE:1,1,2024,24,0,0", "wdate:502"},
+        {"WDATE:1,1,2024,0,60,0", "wdate:502"}, {"WDATE:1,1,2024,0,0,60", "wdate:502"},
         {"WDATE:1,1,2024,-1,0,0", "wdate:502"},
     };
     for (const Case& c : refused) {
@@ -297,15 +314,17 @@ std::string ProgramWithVersion(std::uint16_t major, std::uint16_t minor, std::ui
     note += std::string("Brindlewick\0", 12) + desc;
 
     std::string image(0x100, '\0');
-    image.replace(0, 7, "\x7F" "ELF\x02\x01\x01");
+    image.replace(0, 7,
+                  "\x7F"
+                  "ELF\x02\x01\x01");
     image += note;
     const std::size_t table = image.size();
     image.resize(table + 0x38, '\0');
-    Put(image, table, 4, 4);                 // PT_NOTE
-    Put(image, table + 0x08, 0x100, 8);      // offset
+    Put(image, table, 4, 4);             // PT_NOTE
+    Put(image, table + 0x08, 0x100, 8);  // offset
     Put(image, table + 0x20, note.size(), 8);
-    Put(image, table + 0x30, 4, 8);          // alignment
-    Put(image, 0x20, table, 8);              // program header table
+    Put(image, table + 0x30, 4, 8);  // alignment
+    Put(image, 0x20, table, 8);      // program header table
     Put(image, 0x36, 0x38, 2);
     Put(image, 0x38, 1, 2);
     return image;

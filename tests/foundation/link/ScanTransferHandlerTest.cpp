@@ -241,12 +241,8 @@ TEST_F(ImageHandlerTest, ImageSizeStartsTheTransferAndArmsTheGuard)
         std::vector<std::int32_t> guard;
     };
     const Case cases[] = {
-        {"imgget:0,1000", 3, {350}},
-        {"imgget:0,32767", 3, {8291}},
-        {"imgget:0,32768", -1, {}},
-        {"imgget:0,0", -1, {}},
-        {"imgget:1,100", -1, {}},
-        {"imgget:-1,100", -1, {}},
+        {"imgget:0,1000", 3, {350}}, {"imgget:0,32767", 3, {8291}}, {"imgget:0,32768", -1, {}},
+        {"imgget:0,0", -1, {}},      {"imgget:1,100", -1, {}},      {"imgget:-1,100", -1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -277,8 +273,8 @@ TEST_F(ImageHandlerTest, BlocksFillTheBufferAndNeverLeaveIt)
     const std::string big = Pattern(1000, 5);
     struct Case {
         std::string frame;
-        std::size_t offset;   // where the bytes land
-        std::size_t stored;   // how many of them
+        std::size_t offset;  // where the bytes land
+        std::size_t stored;  // how many of them
     };
     const Case cases[] = {
         {ImageBlock("IMGBLOCK", 0, 1, big.substr(0, 128)), 128, 128},

@@ -136,8 +136,7 @@ TEST(ThreadConcurrent, SleepAndWaitReportStopsSignalsAndTimeouts)
         seen.waitSignalled = self.WaitForObject(kGenerous, ready);
         seen.waitNothing = self.WaitForObject(0, never);
         checked.Set();
-        while (self.WaitForObject(platform::kInfinite, never) != -1) {
-        }
+        while (self.WaitForObject(platform::kInfinite, never) != -1) {}
         seen.sleepAfterStop = self.Sleep(1000);
         seen.waitAfterStop = self.WaitForObject(1000, ready);
         return 0u;

@@ -74,16 +74,16 @@ TEST_F(EventLog, LineFormatsOfEveryKind)
     ASSERT_TRUE(log.Start(MainWnd, Folder));
     ASSERT_TRUE(log.Flush(true));
 
-    const std::string golden =
-        "05.03.2024 14:07:09 01 Software 1.0.0\r\n"
-        "05.03.2024 14:07:09 43     1234\r\n"
-        "05.03.2024 14:07:09 11   300309 Anna\r\n"
-        "05.03.2024 14:07:09 30     4003 \r\n"
-        "05.03.2024 14:07:09 31     4010 F1\r\n"
-        "05.03.2024 14:07:09 60     1203       40 \r\n"
-        "05.03.2024 14:07:09 43 4294967295\r\n"
-        "05.03.2024 14:07:09 48 Gr\xFC\xDF" "e ?!\r\n"
-        "05.03.2024 14:07:09 03 \r\n";
+    const std::string golden = "05.03.2024 14:07:09 01 Software 1.0.0\r\n"
+                               "05.03.2024 14:07:09 43     1234\r\n"
+                               "05.03.2024 14:07:09 11   300309 Anna\r\n"
+                               "05.03.2024 14:07:09 30     4003 \r\n"
+                               "05.03.2024 14:07:09 31     4010 F1\r\n"
+                               "05.03.2024 14:07:09 60     1203       40 \r\n"
+                               "05.03.2024 14:07:09 43 4294967295\r\n"
+                               "05.03.2024 14:07:09 48 Gr\xFC\xDF"
+                               "e ?!\r\n"
+                               "05.03.2024 14:07:09 03 \r\n";
     EXPECT_EQ(m_root.ReadFile(LogTxt), golden);
 }
 
@@ -221,7 +221,8 @@ TEST_F(EventLog, DeletesTheOldestLogWhileSpaceIsLowButNeverTheCurrentOne)
     std::uint64_t ticks = 133'000'000'000'000'000ull;
     for (const WString& name : names) {
         ASSERT_TRUE(m_root.MakeFile(Folder + name, "old"));
-        ASSERT_EQ(platform::SetLastWriteTime(Folder + name, platform::FileTime{ticks += 10'000'000}), platform::ERROR_SUCCESS);
+        ASSERT_EQ(platform::SetLastWriteTime(Folder + name, platform::FileTime{ticks += 10'000'000}),
+                  platform::ERROR_SUCCESS);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(m_root.MakeFile(LogTxt, "current"));
@@ -240,7 +241,8 @@ TEST_F(EventLog, DeletesTheOldestLogWhileSpaceIsLowButNeverTheCurrentOne)
 
 TEST_F(EventLog, NothingIsDeletedWithEnoughSpaceOrAFailedQuery)
 {
-    for (std::optional<std::uint64_t> free : {std::optional<std::uint64_t>(CEventLog::LowSpaceLimit), std::optional<std::uint64_t>()}) {
+    for (std::optional<std::uint64_t> free :
+         {std::optional<std::uint64_t>(CEventLog::LowSpaceLimit), std::optional<std::uint64_t>()}) {
         ASSERT_TRUE(m_root.MakeFile(Folder + u"Log.20240101.txt", "old"));
         m_root.SetFreeSpace(free);
         EXPECT_FALSE(CEventLog::IsDiskLow());

@@ -173,7 +173,8 @@ TEST_F(SettingsWorkersTest, ExportResultsByModeAndTarget)
         worker.SetMode(c.mode);
         EXPECT_EQ(worker.Export(), c.result) << c.what;
         EXPECT_EQ(root.Exists(u"\\Temp\\SettingExport.zip"), c.result == 5) << c.what;
-        EXPECT_EQ(root.Exists(c.stickIndex == 1 ? u"\\Festplatte2\\Updates\\Setting.zip" : u"\\Festplatte\\Updates\\Setting.zip"),
+        EXPECT_EQ(root.Exists(c.stickIndex == 1 ? u"\\Festplatte2\\Updates\\Setting.zip"
+                                                : u"\\Festplatte\\Updates\\Setting.zip"),
                   c.result == 3)
             << c.what;
         // A stick that is gone is not made up by the export.
@@ -263,8 +264,9 @@ TEST_F(SettingsWorkersTest, ImportWithADamagedItemLeavesNothing)
 
 TEST_F(SettingsWorkersTest, ImportRefusesItemsThatLeaveTheSettingsFolder)
 {
-    const char* const unsafe[] = {"..\\Outside.1", "../Outside.1", "Data\\..\\..\\Outside.1", "Data/../../Outside.1",
-                                  "\\Temp\\Outside.1", "/Temp/Outside.1", "C:\\Outside.1", "..\\Evil/"};
+    const char* const unsafe[] = {"..\\Outside.1",        "../Outside.1",      "Data\\..\\..\\Outside.1",
+                                  "Data/../../Outside.1", "\\Temp\\Outside.1", "/Temp/Outside.1",
+                                  "C:\\Outside.1",        "..\\Evil/"};
     for (const char* name : unsafe) {
         EXPECT_EQ(ImportArchive({{"Good.1", "fine"}, {name, "evil"}}), 4) << name;
         EXPECT_FALSE(m_root.Exists(u"\\Temp\\Outside.1")) << name;

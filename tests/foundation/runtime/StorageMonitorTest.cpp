@@ -81,8 +81,8 @@ TEST_F(StorageMonitor, AStickArrivesAndIsRemoved)
     EXPECT_EQ(posts[1].Id(), 592u);
     EXPECT_EQ(CStorageMonitor::ReadDescription(posts[1].lParam), 0x40000001u);
     EXPECT_EQ(m_monitor.MountedMask() & 0xF, 1u);
-    EXPECT_EQ(DeviceEvents(), (std::vector<std::string>{"41 " + Block + " DSK2:\\Festplatte",
-                                                        "41 " + Store + " DSK2:\\Festplatte"}));
+    EXPECT_EQ(DeviceEvents(),
+              (std::vector<std::string>{"41 " + Block + " DSK2:\\Festplatte", "41 " + Store + " DSK2:\\Festplatte"}));
 
     RemoveFolder(u"\\Festplatte");
     ASSERT_TRUE(m_poster.WaitForCount(4));
@@ -174,9 +174,17 @@ TEST(StorageMonitorText, StickFolderBitsAndNotificationText)
         const char16_t* volume;
         int bit;
     };
-    const Case cases[] = {{u"\\Festplatte", 0},   {u"\\Festplatte2", 1}, {u"\\FESTPLATTE4", 3}, {u"\\festplatte3", 2},
-                          {u"\\Festplatte9", 8},  {u"\\Festplatte0", -1}, {u"\\FestplatteX", -1}, {u"\\Festplatt", -1},
-                          {u"\\Festplatte10", 0}, {u"Festplatte", -1},   {u"", -1}};
+    const Case cases[] = {{u"\\Festplatte", 0},
+                          {u"\\Festplatte2", 1},
+                          {u"\\FESTPLATTE4", 3},
+                          {u"\\festplatte3", 2},
+                          {u"\\Festplatte9", 8},
+                          {u"\\Festplatte0", -1},
+                          {u"\\FestplatteX", -1},
+                          {u"\\Festplatt", -1},
+                          {u"\\Festplatte10", 0},
+                          {u"Festplatte", -1},
+                          {u"", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(CStorageMonitor::StickFolderBit(c.volume), c.bit) << &c - cases;
 

@@ -61,8 +61,9 @@ TEST(WndTimerList, StartReplacesATimerWithTheSameIdentifier)
     EXPECT_EQ(list.Find(112)->elapse, 250u);
     EXPECT_EQ(timers.m_active.size(), 2u);
     EXPECT_EQ((timers.m_active[{Page, 112}]), 250u);
-    EXPECT_EQ(timers.m_calls, (std::vector<RecordingTimers::Call>{
-                                  {true, Page, 112, 1000}, {true, Page, 113, 50}, {false, Page, 112, 0}, {true, Page, 112, 250}}));
+    EXPECT_EQ(timers.m_calls,
+              (std::vector<RecordingTimers::Call>{
+                  {true, Page, 112, 1000}, {true, Page, 113, 50}, {false, Page, 112, 0}, {true, Page, 112, 250}}));
 }
 
 TEST(WndTimerList, PauseAndResume)

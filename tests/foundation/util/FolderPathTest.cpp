@@ -60,7 +60,8 @@ TEST_F(FolderPath, StickFoldersFollowTheStickInUse)
         int stick;
         const char16_t* root;
     };
-    const Case cases[] = {{0, u"\\Festplatte\\"}, {1, u"\\Festplatte2\\"}, {2, u"\\Festplatte3\\"}, {3, u"\\Festplatte4\\"}};
+    const Case cases[] = {
+        {0, u"\\Festplatte\\"}, {1, u"\\Festplatte2\\"}, {2, u"\\Festplatte3\\"}, {3, u"\\Festplatte4\\"}};
     for (const Case& c : cases) {
         CFolderTable::Instance().SetStickIndex(c.stick);
         const WString root = c.root;

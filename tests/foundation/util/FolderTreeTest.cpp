@@ -31,8 +31,8 @@ TEST_F(FolderTree, CreateMakesTheFolderThatHoldsTheLastPart)
 
 TEST_F(FolderTree, DeleteRemovesTheWholeTreeAndNothingElse)
 {
-    for (const char16_t* f : {u"\\Data\\a.txt", u"\\Data\\Sub\\b.txt", u"\\Data\\Sub\\Deeper\\c.txt", u"\\Data2\\keep.txt",
-                              u"\\Outside\\keep.txt"})
+    for (const char16_t* f : {u"\\Data\\a.txt", u"\\Data\\Sub\\b.txt", u"\\Data\\Sub\\Deeper\\c.txt",
+                              u"\\Data2\\keep.txt", u"\\Outside\\keep.txt"})
         ASSERT_TRUE(m_root.MakeFile(f, "x"));
     ASSERT_TRUE(m_root.MakeFolder(u"\\Data\\Empty"));
     // A link inside the folder that leads out of it: the link is never followed.
@@ -53,8 +53,8 @@ TEST_F(FolderTree, DeleteRemovesTheWholeTreeAndNothingElse)
 TEST_F(FolderTree, DeleteRefusesEmptyRelativeAndRootPaths)
 {
     ASSERT_TRUE(m_root.MakeFile(u"\\NandFlash\\keep.txt", "x"));
-    for (const char16_t* path : {u"", u"\\", u"/", u"NandFlash\\", u"NandFlash", u"\\.\\", u"\\NandFlash\\..\\",
-                                 u"\\NandFlash\\..", u"\\\\"})
+    for (const char16_t* path :
+         {u"", u"\\", u"/", u"NandFlash\\", u"NandFlash", u"\\.\\", u"\\NandFlash\\..\\", u"\\NandFlash\\..", u"\\\\"})
         EXPECT_FALSE(DeleteFolderTree(path)) << std::char_traits<char16_t>::length(path);
     EXPECT_TRUE(m_root.Exists(u"\\NandFlash\\keep.txt"));
     EXPECT_FALSE(DeleteFolderTree(u"\\NandFlash\\keep.txt")) << "a file is no folder";

@@ -10,7 +10,8 @@ TEST(ScratchBuffer, GrowsInSteps64To512BytesThenExactly)
         std::size_t need;
         std::size_t bytes;
     };
-    const Case cases[] = {{1, 64}, {64, 64}, {65, 128}, {128, 128}, {129, 256}, {300, 512}, {512, 512}, {513, 513}, {4000, 4000}};
+    const Case cases[] = {{1, 64},    {64, 64},   {65, 128},  {128, 128},  {129, 256},
+                          {300, 512}, {512, 512}, {513, 513}, {4000, 4000}};
     for (const Case& c : cases) {
         CByteBuffer bytes;
         ASSERT_TRUE(bytes.Reserve(c.need));

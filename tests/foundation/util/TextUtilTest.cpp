@@ -80,9 +80,9 @@ TEST(TextUtil, CompareTextEnd)
         int expected;
     };
     const Case cases[] = {
-        {u"Logo.vod", u".vod", 0},   {u"Logo.vod", u"", 0},       {u"vod", u".vod", -1},
-        {u"", u"x", -1},             {u"Logo.bmp", u".vod", -1},  {u"Logo.xyz", u".vod", 1},
-        {u"Logo.VOD", u".vod", -1},  {u"a\xFFFF", u"\x0041", 1},  {u"a\x0041", u"\xFFFF", -1},
+        {u"Logo.vod", u".vod", 0},   {u"Logo.vod", u"", 0},     {u"vod", u".vod", -1},      {u"", u"x", -1},
+        {u"Logo.bmp", u".vod", -1},  {u"Logo.xyz", u".vod", 1}, {u"Logo.VOD", u".vod", -1}, {u"a\xFFFF", u"\x0041", 1},
+        {u"a\x0041", u"\xFFFF", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompareTextEnd(c.a, c.b), c.expected) << &c - cases;

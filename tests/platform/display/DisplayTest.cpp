@@ -62,11 +62,9 @@ TEST(DisplayHeadlessTest, ScreenshotKeepsThePixelLayout)
         Rgb expected;
     };
     const Probe probes[] = {
-        {0, 0, 0x001F, {255, 0, 0}},    // red in the low bits
-        {1, 0, 0x03E0, {0, 255, 0}},
-        {2, 0, 0x7C00, {0, 0, 255}},    // blue in the high bits
-        {639, 479, 0x7FFF, {255, 255, 255}},
-        {3, 0, 0x4210, {132, 132, 132}},  // 16 of 31 in each channel
+        {0, 0, 0x001F, {255, 0, 0}},                                           // red in the low bits
+        {1, 0, 0x03E0, {0, 255, 0}},         {2, 0, 0x7C00, {0, 0, 255}},      // blue in the high bits
+        {639, 479, 0x7FFF, {255, 255, 255}}, {3, 0, 0x4210, {132, 132, 132}},  // 16 of 31 in each channel
         {4, 0, 0x0001, {8, 0, 0}},
     };
     {
@@ -112,11 +110,26 @@ TEST(DisplaySdlKeyMapTest, PanelKeys)
         UINT vk;
     };
     const Case cases[] = {
-        {SDLK_F1, 0x70}, {SDLK_F2, 0x71}, {SDLK_F3, 0x72}, {SDLK_F4, 0},
-        {SDLK_0, '0'}, {SDLK_9, '9'}, {SDLK_a, 'A'}, {SDLK_z, 'Z'},
-        {SDLK_BACKSPACE, VK_BACK}, {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_DELETE, VK_DELETE},
-        {SDLK_LEFT, VK_LEFT}, {SDLK_HOME, VK_HOME}, {SDLK_END, VK_END}, {SDLK_ESCAPE, VK_ESCAPE},
-        {SDLK_SPACE, VK_SPACE}, {SDLK_TAB, VK_TAB}, {SDLK_LSHIFT, 0}, {SDLK_KP_5, 0},
+        {SDLK_F1, 0x70},
+        {SDLK_F2, 0x71},
+        {SDLK_F3, 0x72},
+        {SDLK_F4, 0},
+        {SDLK_0, '0'},
+        {SDLK_9, '9'},
+        {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},
+        {SDLK_BACKSPACE, VK_BACK},
+        {SDLK_RETURN, VK_RETURN},
+        {SDLK_KP_ENTER, VK_RETURN},
+        {SDLK_DELETE, VK_DELETE},
+        {SDLK_LEFT, VK_LEFT},
+        {SDLK_HOME, VK_HOME},
+        {SDLK_END, VK_END},
+        {SDLK_ESCAPE, VK_ESCAPE},
+        {SDLK_SPACE, VK_SPACE},
+        {SDLK_TAB, VK_TAB},
+        {SDLK_LSHIFT, 0},
+        {SDLK_KP_5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VirtualKeyFromSdlKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);

@@ -110,7 +110,8 @@ TEST_F(DurableReplaceTest, APowerCutAfterAnyStepLeavesOldOrNew)
 
 TEST_F(DurableReplaceTest, FailedAppendAndCreateLeaveNothingHalfDone)
 {
-    SetFsFaultHook([](FsStep step, WStringView) { return step == FsStep::Write ? FsFault::Fail() : FsFault::Proceed(); });
+    SetFsFaultHook(
+        [](FsStep step, WStringView) { return step == FsStep::Write ? FsFault::Fail() : FsFault::Proceed(); });
     EXPECT_EQ(AppendToFile(u"\\NandFlash\\Settings.txt", AsBytes("more")), ERROR_WRITE_FAULT);
     EXPECT_EQ(CreateNewFile(u"\\NandFlash\\New.txt", AsBytes("new")), ERROR_WRITE_FAULT);
     EXPECT_EQ(CopyFile(u"\\NandFlash\\Settings.txt", u"\\NandFlash\\Copy.txt", CopyMode::Replace), ERROR_WRITE_FAULT);

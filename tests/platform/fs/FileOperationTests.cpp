@@ -78,12 +78,14 @@ TEST_F(FileOperationTest, FailuresKeepMissingApartFromRefused)
         {"move missing", [] { return MoveFile(u"\\Temp\\Nope", u"\\Temp\\X"); }, ERROR_FILE_NOT_FOUND},
         {"move onto existing", [] { return MoveFile(u"\\Temp\\Log.txt", u"\\Temp\\other.TXT"); }, ERROR_ALREADY_EXISTS},
         {"move into missing folder", [] { return MoveFile(u"\\Temp\\Log.txt", u"\\Nope\\X"); }, ERROR_PATH_NOT_FOUND},
-        {"copy missing", [] { return CopyFile(u"\\Temp\\Nope", u"\\Temp\\X", CopyMode::Replace); }, ERROR_FILE_NOT_FOUND},
-        {"copy onto existing", [] { return CopyFile(u"\\Temp\\Log.txt", u"\\Temp\\Other.txt", CopyMode::FailIfExists); },
-         ERROR_FILE_EXISTS},
+        {"copy missing", [] { return CopyFile(u"\\Temp\\Nope", u"\\Temp\\X", CopyMode::Replace); },
+         ERROR_FILE_NOT_FOUND},
+        {"copy onto existing",
+         [] { return CopyFile(u"\\Temp\\Log.txt", u"\\Temp\\Other.txt", CopyMode::FailIfExists); }, ERROR_FILE_EXISTS},
         {"copy onto a folder", [] { return CopyFile(u"\\Temp\\Log.txt", u"\\Temp\\Sub", CopyMode::Replace); },
          ERROR_ACCESS_DENIED},
-        {"copy a folder", [] { return CopyFile(u"\\Temp\\Sub", u"\\Temp\\X", CopyMode::Replace); }, ERROR_ACCESS_DENIED},
+        {"copy a folder", [] { return CopyFile(u"\\Temp\\Sub", u"\\Temp\\X", CopyMode::Replace); },
+         ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.op(), c.expected) << c.what;
@@ -180,9 +182,9 @@ struct FieldsCase {
 TEST(FileTimeTest, FieldsOfFileTimes)
 {
     const FieldsCase cases[] = {
-        {0, {1601, 1, 1, 1, 0, 0, 0, 0}},                                        // a Monday
-        {116444736000000000ull, {1970, 1, 4, 1, 0, 0, 0, 0}},                    // a Thursday
-        {133536836967890000ull, {2024, 2, 4, 29, 12, 34, 56, 789}},              // leap day
+        {0, {1601, 1, 1, 1, 0, 0, 0, 0}},                            // a Monday
+        {116444736000000000ull, {1970, 1, 4, 1, 0, 0, 0, 0}},        // a Thursday
+        {133536836967890000ull, {2024, 2, 4, 29, 12, 34, 56, 789}},  // leap day
         {125912447990000000ull, {2000, 1, 6, 1, 23, 59, 59, 0}},
     };
     for (const FieldsCase& c : cases) {

@@ -15,8 +15,8 @@ class FileSearchTest : public TempRootTest {
 protected:
     void SetUp() override
     {
-        for (const char16_t* name : {u"Log.txt", u"Log.20240101.txt", u"log.1", u"README", u"a.b.c",
-                                     u".~bw12345678.tmp"}) {
+        for (const char16_t* name :
+             {u"Log.txt", u"Log.20240101.txt", u"log.1", u"README", u"a.b.c", u".~bw12345678.tmp"}) {
             ASSERT_TRUE(m_root.MakeFile(WString(u"\\Logging\\") + name, "12345"));
         }
         ASSERT_TRUE(m_root.MakeFolder(u"\\Logging\\Data"));
@@ -99,11 +99,21 @@ TEST(WildcardTest, Patterns)
         bool match;
     };
     const Case cases[] = {
-        {u"*.*", u"README", true},     {u"*.*", u"a.b", true},       {u"*", u"", true},
-        {u"a*b*c", u"aXbYc", true},    {u"a*b*c", u"aXbY", false},   {u"*x", u"xx", true},
-        {u"?", u"", false},            {u"??", u"ab", true},         {u"??", u"abc", false},
-        {u"*.prf.1", u"X.PRF.1", true}, {u"*.prf.1", u"x.prf.10", false}, {u"\u00C4B*", u"\u00E4bc", true},
-        {u"Log.*", u"Log", true},      {u"Log.*", u"Logs", false},   {u"", u"", true},
+        {u"*.*", u"README", true},
+        {u"*.*", u"a.b", true},
+        {u"*", u"", true},
+        {u"a*b*c", u"aXbYc", true},
+        {u"a*b*c", u"aXbY", false},
+        {u"*x", u"xx", true},
+        {u"?", u"", false},
+        {u"??", u"ab", true},
+        {u"??", u"abc", false},
+        {u"*.prf.1", u"X.PRF.1", true},
+        {u"*.prf.1", u"x.prf.10", false},
+        {u"\u00C4B*", u"\u00E4bc", true},
+        {u"Log.*", u"Log", true},
+        {u"Log.*", u"Logs", false},
+        {u"", u"", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << WideToUtf8(c.pattern) << " / " << WideToUtf8(c.name);

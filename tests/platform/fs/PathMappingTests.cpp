@@ -49,7 +49,10 @@ TEST_F(PathMappingTest, MapsCaseInsensitivelyAndConfinesToTheRoot)
         {u"\\Missing\\Deeper\\x", ERROR_SUCCESS, "Missing/Deeper/x", false},
         {u"\\NandFlash\\Brindlewick\\Users", ERROR_SUCCESS, "NandFlash/Brindlewick/Users", true},  // exact name wins
         {u"\\NandFlash\\Brindlewick\\users", ERROR_SUCCESS, "NandFlash/Brindlewick/USERS", true},  // smallest match
-        {u"\\GR\u00DC\u00DFE.TXT", ERROR_SUCCESS, "gr\xC3\xBC\xC3\x9F" "e.txt", true},
+        {u"\\GR\u00DC\u00DFE.TXT", ERROR_SUCCESS,
+         "gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         true},
         {u"\\..\\etc\\passwd", ERROR_PATH_NOT_FOUND, nullptr, false},
         {u"\\Temp\\..\\..\\x", ERROR_PATH_NOT_FOUND, nullptr, false},
         {u"Temp\\x", ERROR_PATH_NOT_FOUND, nullptr, false},

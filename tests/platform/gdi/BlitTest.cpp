@@ -21,12 +21,11 @@ TEST(GdiPixelTest, ColorsMapToTheFiveFiveFiveLayoutAndBack)
         Pixel pixel;
     };
     const Case cases[] = {
-        {RGB(255, 0, 0), 0x001F},    // red in bits 4 to 0
-        {RGB(0, 255, 0), 0x03E0},    // green in bits 9 to 5
-        {RGB(0, 0, 255), 0x7C00},    // blue in bits 14 to 10
-        {RGB(255, 255, 255), 0x7FFF},  // bit 15 stays zero
-        {RGB(0, 0, 128), 0x4000},
-        {RGB(7, 8, 15), 0x0420},     // the low three bits of each channel are dropped
+        {RGB(255, 0, 0), 0x001F},                               // red in bits 4 to 0
+        {RGB(0, 255, 0), 0x03E0},                               // green in bits 9 to 5
+        {RGB(0, 0, 255), 0x7C00},                               // blue in bits 14 to 10
+        {RGB(255, 255, 255), 0x7FFF},                           // bit 15 stays zero
+        {RGB(0, 0, 128), 0x4000},     {RGB(7, 8, 15), 0x0420},  // the low three bits of each channel are dropped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorToPixel(c.color), c.pixel) << std::hex << c.color;
@@ -59,7 +58,7 @@ TEST(GdiSurfaceTest, RowsAreRoundedUpToFourBytes)
     EXPECT_EQ(s.SetBits(rows, sizeof rows), sizeof rows);
     EXPECT_EQ(s.GetPixel(2, 0), 3);
     EXPECT_EQ(s.GetPixel(0, 1), 4);
-    EXPECT_EQ(s.GetPixel(3, 0), 0);  // outside reads 0
+    EXPECT_EQ(s.GetPixel(3, 0), 0);     // outside reads 0
     EXPECT_EQ(s.SetBits(rows, 4), 4u);  // fewer bytes: only those
 }
 
@@ -269,8 +268,16 @@ TEST(GdiBlitTest, DrawingStaysInsideASurfaceThatShrankWhileSelected)
         Pixel expected;
     };
     const Case cases[] = {
-        {"fill", [&] { return dc.FillSolidRect(RECT{0, 0, 64, 64}, RGB(0, 0, 255)); }, 0x7C00},
-        {"invert", [&] { return dc.InvertRect(RECT{0, 0, 64, 64}); }, 0x03FF},
+        {"fill",
+         [&] {
+             return dc.FillSolidRect(RECT{0, 0, 64, 64}, RGB(0, 0, 255));
+         },
+         0x7C00},
+        {"invert",
+         [&] {
+             return dc.InvertRect(RECT{0, 0, 64, 64});
+         },
+         0x03FF},
         {"blit", [&] { return dc.BitBlt(0, 0, 64, 64, from, 0, 0, SRCCOPY); }, 0x0011},
         {"stretch", [&] { return dc.StretchBlt(0, 0, 64, 64, from, 0, 0, 32, 32, SRCPAINT); }, 0x0011},
     };

@@ -80,9 +80,10 @@ TEST_F(GdiTextTest, FaceChoiceWithFallbackAndRemoval)
     const Case cases[] = {
         {"the face by name, without regard to case", u"dejavu sans", FW_NORMAL, DEFAULT_PITCH, u"DejaVu Sans", false},
         {"the bold style of the face", u"DejaVu Sans", FW_BOLD, DEFAULT_PITCH, u"DejaVu Sans", true},
-        {"an unknown face falls back to a proportional one", u"Thahoma", FW_NORMAL, DEFAULT_PITCH, u"DejaVu Sans", false},
-        {"an unknown fixed-pitch face falls back to a fixed one", u"Courier", FW_NORMAL, FIXED_PITCH, u"DejaVu Sans Mono",
+        {"an unknown face falls back to a proportional one", u"Thahoma", FW_NORMAL, DEFAULT_PITCH, u"DejaVu Sans",
          false},
+        {"an unknown fixed-pitch face falls back to a fixed one", u"Courier", FW_NORMAL, FIXED_PITCH,
+         u"DejaVu Sans Mono", false},
         {"no face name at all", u"", FW_BOLD, VARIABLE_PITCH, u"DejaVu Sans", true},
     };
     for (const Case& c : cases) {

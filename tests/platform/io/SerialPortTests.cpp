@@ -43,7 +43,7 @@ public:
     {
         std::string text;
         while (text.size() < count) {
-            pollfd fd {m_peer, POLLIN, 0};
+            pollfd fd{m_peer, POLLIN, 0};
             if (::poll(&fd, 1, 5000) != 1)
                 break;
             char buffer[256];
@@ -109,7 +109,7 @@ TEST(SerialPortTest, SettingsAreRaw115200EightDataBitsTwoStopBits)
     PseudoTerminal pty;
     ASSERT_FALSE(pty.Path().empty());
     // Start from cooked settings with flow control, so that every bit the port must clear is set.
-    termios before {};
+    termios before{};
     ASSERT_EQ(::tcgetattr(pty.Terminal(), &before), 0);
     before.c_iflag |= IXON | IXOFF | ICRNL;
     before.c_lflag |= ICANON | ECHO | ISIG;
@@ -121,7 +121,7 @@ TEST(SerialPortTest, SettingsAreRaw115200EightDataBitsTwoStopBits)
     CSerialPort port;
     ASSERT_EQ(port.Open(42), SerialOpen::Opened);
 
-    termios after {};
+    termios after{};
     ASSERT_EQ(::tcgetattr(pty.Terminal(), &after), 0);
     EXPECT_EQ(::cfgetispeed(&after), static_cast<speed_t>(B115200));
     EXPECT_EQ(::cfgetospeed(&after), static_cast<speed_t>(B115200));
@@ -132,7 +132,7 @@ TEST(SerialPortTest, SettingsAreRaw115200EightDataBitsTwoStopBits)
         tcflag_t bit;
         bool set;
     } const bits[] = {
-        {"CSTOPB", after.c_cflag, CSTOPB, true},   {"PARENB", after.c_cflag, PARENB, false},
+        {"CSTOPB", after.c_cflag, CSTOPB, true},    {"PARENB", after.c_cflag, PARENB, false},
         {"CRTSCTS", after.c_cflag, CRTSCTS, false}, {"CLOCAL", after.c_cflag, CLOCAL, true},
         {"CREAD", after.c_cflag, CREAD, true},      {"IXON", after.c_iflag, IXON, false},
         {"IXOFF", after.c_iflag, IXOFF, false},     {"ICRNL", after.c_iflag, ICRNL, false},

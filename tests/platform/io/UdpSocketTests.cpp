@@ -23,10 +23,7 @@ public:
     ~ScopedBind() { ::unsetenv("BRINDLEWICK_UDP_BIND"); }
 };
 
-Ipv4Address Address(const char* text)
-{
-    return ParseIpv4(text).value_or(Ipv4Address {});
-}
+Ipv4Address Address(const char* text) { return ParseIpv4(text).value_or(Ipv4Address{}); }
 
 std::span<const std::uint8_t> Bytes(const std::string& text)
 {
@@ -39,8 +36,8 @@ TEST(Ipv4AddressTest, ParseAndFormat)
         const char* text;
         bool valid;
     } const cases[] = {
-        {"127.0.0.2", true}, {"0.0.0.0", true},    {"255.255.255.255", true}, {"127.1", false},
-        {"127.0.0.256", false}, {" 127.0.0.1", false}, {"127.0.0.1 ", false}, {"", false},
+        {"127.0.0.2", true},    {"0.0.0.0", true},     {"255.255.255.255", true}, {"127.1", false},
+        {"127.0.0.256", false}, {" 127.0.0.1", false}, {"127.0.0.1 ", false},     {"", false},
         {"localhost", false},
     };
     for (const auto& c : cases) {
@@ -103,7 +100,10 @@ TEST(UdpSocketTest, DatagramLongerThanTheBufferIsDroppedWhole)
     struct Case {
         std::size_t length;
         UdpReceive expected;
-    } const cases[] = {{1024, UdpReceive::Datagram}, {1025, UdpReceive::TooLong}, {4000, UdpReceive::TooLong}, {1, UdpReceive::Datagram}};
+    } const cases[] = {{1024, UdpReceive::Datagram},
+                       {1025, UdpReceive::TooLong},
+                       {4000, UdpReceive::TooLong},
+                       {1, UdpReceive::Datagram}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         const std::string payload(c.length, 'x');

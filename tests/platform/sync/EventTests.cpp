@@ -148,8 +148,8 @@ TEST(EventTest, ConcurrentAutoResetReleasesExactlyOneWaiter)
     // the stop event releases them, however slowly the threads run.
     CEvent event(EventReset::Auto);
     CEvent stop(EventReset::Manual);
-    std::atomic<int> released {0};
-    std::atomic<int> stopped {0};
+    std::atomic<int> released{0};
+    std::atomic<int> stopped{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 4; ++i) {
         waiters.emplace_back([&] {
@@ -171,7 +171,7 @@ TEST(EventTest, ConcurrentAutoResetReleasesExactlyOneWaiter)
 TEST(EventTest, ConcurrentManualResetReleasesEveryWaiter)
 {
     CEvent event(EventReset::Manual);
-    std::atomic<int> released {0};
+    std::atomic<int> released{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 4; ++i)
         waiters.emplace_back([&] { released += event.Wait(kInfinite) == WaitStatus::Signalled; });

@@ -102,7 +102,7 @@ protected:
     }
     static bool AwaitReady(int fd)
     {
-        pollfd p {fd, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         char byte = 0;
         const bool ready = ::poll(&p, 1, 60000) == 1 && ::read(fd, &byte, 1) == 1;
         ::close(fd);
@@ -232,7 +232,7 @@ TEST_F(NamedEventTest, ConcurrentWaitersInOneProcessAreAllReleased)
     auto event = CNamedEvent::Create(u"Shared");
     ASSERT_TRUE(event);
     std::vector<std::thread> waiters;
-    std::atomic<int> released {0};
+    std::atomic<int> released{0};
     for (int i = 0; i < 3; ++i)
         waiters.emplace_back([&] { released += event.value.Wait(kInfinite) == WaitStatus::Signalled; });
     auto other = CNamedEvent::OpenExisting(u"Shared");

@@ -147,7 +147,7 @@ std::int64_t SecondsBetween(const LocalTime& a, const LocalTime& b)
 TEST_F(SystemClockTest, SetTimeIsKeptInTheRootAndSurvivesARestart)
 {
     const LocalTime host = GetLocalTime();
-    const LocalTime wanted {2031, 5, 0, 6, 7, 8, 9, 0};
+    const LocalTime wanted{2031, 5, 0, 6, 7, 8, 9, 0};
     ASSERT_TRUE(SetLocalTime(wanted));
     // Generous bounds: the clock runs on between the calls, however slow the machine is.
     EXPECT_LE(std::abs(SecondsBetween(wanted, GetLocalTime())), 60);
@@ -193,11 +193,16 @@ TEST_F(SystemClockTest, WithoutAnOffsetItIsTheHostsLocalTime)
     for (int i = 0; i < 2000; ++i) {
         const LocalTime clock = GetLocalTime();
         const std::time_t now = std::time(nullptr);
-        std::tm host {};
+        std::tm host{};
         ASSERT_NE(localtime_r(&now, &host), nullptr);
-        const LocalTime expected {static_cast<std::uint16_t>(host.tm_year + 1900), static_cast<std::uint16_t>(host.tm_mon + 1), 0,
-                                  static_cast<std::uint16_t>(host.tm_mday), static_cast<std::uint16_t>(host.tm_hour),
-                                  static_cast<std::uint16_t>(host.tm_min), static_cast<std::uint16_t>(host.tm_sec), 0};
+        const LocalTime expected{static_cast<std::uint16_t>(host.tm_year + 1900),
+                                 static_cast<std::uint16_t>(host.tm_mon + 1),
+                                 0,
+                                 static_cast<std::uint16_t>(host.tm_mday),
+                                 static_cast<std::uint16_t>(host.tm_hour),
+                                 static_cast<std::uint16_t>(host.tm_min),
+                                 static_cast<std::uint16_t>(host.tm_sec),
+                                 0};
         ASSERT_LE(std::abs(SecondsBetween(expected, clock)), 2) << i;
         if (i % 100 == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(7));
@@ -208,14 +213,14 @@ TEST_F(SystemClockTest, WithoutAnOffsetItIsTheHostsLocalTime)
 // reading is the time of one of the two roots.
 TEST_F(SystemClockTest, ConcurrentReadersWhileTheRootChanges)
 {
-    const LocalTime wanted {2031, 5, 0, 6, 7, 8, 9, 0};
+    const LocalTime wanted{2031, 5, 0, 6, 7, 8, 9, 0};
     ASSERT_TRUE(SetLocalTime(wanted));
     const LocalTime host = [&] {
         EXPECT_TRUE(SetStorageRoot(m_second));
         return GetLocalTime();
     }();
-    std::atomic<bool> done {false};
-    std::atomic<int> wrong {0};
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < 3; ++t) {
         readers.emplace_back([&] {

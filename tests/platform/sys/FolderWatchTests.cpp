@@ -25,9 +25,7 @@ Change Remove(const char16_t* path)
 }
 Change Rename(const char16_t* from, const char16_t* to)
 {
-    return [from, to](const TempRoot& root) {
-        std::filesystem::rename(root.HostPathOf(from), root.HostPathOf(to));
-    };
+    return [from, to](const TempRoot& root) { std::filesystem::rename(root.HostPathOf(from), root.HostPathOf(to)); };
 }
 
 TEST(FolderWatchTest, ReportsSubFoldersThatComeAndGoButNotFilesOrLinks)
@@ -50,7 +48,8 @@ TEST(FolderWatchTest, ReportsSubFoldersThatComeAndGoButNotFilesOrLinks)
         {"file removed", u"\\Sticks", Remove(u"\\Sticks\\file.txt"), false},
         {"link to a folder made", u"\\",
          [](const TempRoot& root) {
-             std::filesystem::create_directory_symlink(root.HostPathOf(u"\\Existing"), root.HostPathOf(u"\\Festplatte3"));
+             std::filesystem::create_directory_symlink(root.HostPathOf(u"\\Existing"),
+                                                       root.HostPathOf(u"\\Festplatte3"));
          },
          false},
     };

@@ -31,7 +31,7 @@ TEST(PlatformHooksTest, AbsentOnThisHostUnlessInstalled)
     EXPECT_EQ(error, ERROR_NOT_SUPPORTED);
 
     PlatformHooks hooks;
-    hooks.touchCalibrate = [] { return std::int32_t {1}; };
+    hooks.touchCalibrate = [] { return std::int32_t{1}; };
     hooks.kernelIoControl = [](std::uint32_t code, std::span<const std::uint8_t>, std::span<std::uint8_t> buffer,
                                std::uint32_t& written) {
         if (code != 0x010145E0)

@@ -124,7 +124,8 @@ TEST(VersionRecordTest, NoteFoundThroughSectionsOrSegmentsInBothClasses)
         Put(notes, 0, 4, 4);
         Put(notes, 4, alignment == 8 ? 12 : 6, 4);
         Put(notes, 8, 5, 4);
-        const char gnu[] = "GNU\0" "abcdefghijkl\0\0\0\0";
+        const char gnu[] = "GNU\0"
+                           "abcdefghijkl\0\0\0\0";
         notes.insert(notes.end(), gnu, gnu + (alignment == 8 ? 20 : 12));
         notes.insert(notes.end(), note.begin(), note.end());
         return notes;
@@ -134,8 +135,7 @@ TEST(VersionRecordTest, NoteFoundThroughSectionsOrSegmentsInBothClasses)
             for (std::uint64_t alignment : {4u, 8u}) {
                 SCOPED_TRACE(std::string(wide ? "ELF64" : "ELF32") + (sections ? " sections" : " segments") +
                              " aligned " + std::to_string(alignment));
-                const auto record =
-                    ParseVersionRecord(MakeElf(wide, sections, notesAligned(alignment), alignment));
+                const auto record = ParseVersionRecord(MakeElf(wide, sections, notesAligned(alignment), alignment));
                 ASSERT_TRUE(record.has_value());
                 EXPECT_EQ(record->Major(), 2);
                 EXPECT_EQ(record->Minor(), 3);
@@ -168,10 +168,8 @@ TEST(VersionRecordTest, DamagedImagesGiveNoRecordAndNeverReadOutside)
         std::size_t at;
         std::uint8_t value;
     } const cases[] = {
-        {"big-endian", 5, 2},
-        {"unknown class", 4, 3},
-        {"layout 2", 0x100 + 24, 2},
-        {"owner name", 0x100 + 12, 'b'},
+        {"big-endian", 5, 2},        {"unknown class", 4, 3},
+        {"layout 2", 0x100 + 24, 2}, {"owner name", 0x100 + 12, 'b'},
         {"note type", 0x100 + 8, 2},
     };
     for (const auto& c : cases) {
@@ -214,8 +212,8 @@ TEST_F(VersionFileTest, ReadFromPanelPaths)
     std::ofstream(folder / "Settings.txt") << "Key=Value\n";
     std::ofstream(folder / "Empty.exe");
     const auto noNote = MakeElf(true, true, {});
-    std::ofstream(folder / "Plain.exe", std::ios::binary).write(reinterpret_cast<const char*>(noNote.data()),
-                                                                static_cast<std::streamsize>(noNote.size()));
+    std::ofstream(folder / "Plain.exe", std::ios::binary)
+        .write(reinterpret_cast<const char*>(noNote.data()), static_cast<std::streamsize>(noNote.size()));
     fs::create_symlink(fs::read_symlink("/proc/self/exe"), folder / "Link.exe");
     struct Case {
         const char16_t* path;
@@ -243,12 +241,8 @@ TEST(ResourceTest, EmbeddedFilesAreFoundByTypeAndId)
         std::uint32_t id;
         const char* file;  // nullptr: no such resource
     } const cases[] = {
-        {"VOD", 130, "Resource130.bin"},
-        {"VOD", 131, "Resource131.bin"},
-        {"VOD", 132, nullptr},
-        {"vod", 130, nullptr},
-        {"VODX", 130, nullptr},
-        {"", 130, nullptr},
+        {"VOD", 130, "Resource130.bin"}, {"VOD", 131, "Resource131.bin"}, {"VOD", 132, nullptr},
+        {"vod", 130, nullptr},           {"VODX", 130, nullptr},          {"", 130, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.id));

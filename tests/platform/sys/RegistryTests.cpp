@@ -85,10 +85,8 @@ TEST_F(RegistryTest, ValuesPersistWithTheirTypes)
         std::optional<std::uint32_t> dword;
         std::optional<WString> text;
     } const cases[] = {
-        {u"Count", 0xDEADBEEF, std::nullopt},
-        {u"count", 0xDEADBEEF, std::nullopt},
-        {u"Name", std::nullopt, u"second"},
-        {u"Zero", 0u, std::nullopt},
+        {u"Count", 0xDEADBEEF, std::nullopt},     {u"count", 0xDEADBEEF, std::nullopt},
+        {u"Name", std::nullopt, u"second"},       {u"Zero", 0u, std::nullopt},
         {u"Missing", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -98,14 +96,16 @@ TEST_F(RegistryTest, ValuesPersistWithTheirTypes)
     }
     // Parents were created with the key; the value kept the spelling it was created with.
     EXPECT_TRUE(CRegistryKey::Open(u"Software\\Test"));
-    EXPECT_NE(FileText().find("[Software\\Test\\Values]\n\"Count\"=dword:deadbeef\n\"Name\"=\"second\"\n"), std::string::npos);
+    EXPECT_NE(FileText().find("[Software\\Test\\Values]\n\"Count\"=dword:deadbeef\n\"Name\"=\"second\"\n"),
+              std::string::npos);
 }
 
 TEST_F(RegistryTest, OddTextsRoundTrip)
 {
     auto key = CRegistryKey::Create(u"Odd");
     ASSERT_TRUE(key);
-    const WString texts[] = {u"", u"quote \" and back\\slash", u"line\nbreak\r\ttab", u"=[x]=", u"\u00e4\u20ac\U0001F600"};
+    const WString texts[] = {u"", u"quote \" and back\\slash", u"line\nbreak\r\ttab", u"=[x]=",
+                             u"\u00e4\u20ac\U0001F600"};
     int i = 0;
     for (const WString& text : texts) {
         const WString name = u"n=\"" + WString(1, static_cast<WChar>(u'a' + i++));

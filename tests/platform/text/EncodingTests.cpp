@@ -40,12 +40,12 @@ TEST(Cp1252Test, UnmappableCharactersBecomeOneQuestionMarkEach)
         std::string bytes;
     };
     const Case cases[] = {
-        {u"\u03A9", "?"},                         // Greek capital omega
-        {u"\u0100", "?"},                         // A with macron
-        {u"\u0080", "?"},                         // a C1 control that 0x80 does not stand for
-        {u"\U0001F600", "?"},                     // one character of two units: one byte
-        {WString(1, WChar(0xD800)), "?"},         // lone high surrogate
-        {WString(1, WChar(0xDC00)) + u"x", "?x"}, // lone low surrogate
+        {u"\u03A9", "?"},                          // Greek capital omega
+        {u"\u0100", "?"},                          // A with macron
+        {u"\u0080", "?"},                          // a C1 control that 0x80 does not stand for
+        {u"\U0001F600", "?"},                      // one character of two units: one byte
+        {WString(1, WChar(0xD800)), "?"},          // lone high surrogate
+        {WString(1, WChar(0xDC00)) + u"x", "?x"},  // lone low surrogate
         {u"a\u20AC\u03A9b\u00E9", "a\x80?b\xE9"},
     };
     for (const Case& c : cases) {
@@ -65,16 +65,20 @@ TEST(Utf8Test, InvalidSequencesBecomeReplacementCharacters)
         {"\xC3\xA4\xE2\x82\xAC", u"\u00E4\u20AC"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"\xEF\xBF\xBF", u"\uFFFF"},
-        {"\x80", R},                                   // stray continuation byte
-        {"a\xBF" "b", u"a" + R + u"b"},
-        {"\xC0\xAF", R + R},                           // overlong lead, then a stray byte
+        {"\x80", R},  // stray continuation byte
+        {"a\xBF"
+         "b",
+         u"a" + R + u"b"},
+        {"\xC0\xAF", R + R},  // overlong lead, then a stray byte
         {"\xC1\xBF", R + R},
-        {"\xE0\x80\xAF", R + R + R},                   // overlong three-byte form
-        {"\xED\xA0\x80", R + R + R},                   // encoded surrogate
-        {"\xF4\x90\x80\x80", R + R + R + R},           // above U+10FFFF
+        {"\xE0\x80\xAF", R + R + R},          // overlong three-byte form
+        {"\xED\xA0\x80", R + R + R},          // encoded surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
         {"\xF5\x80", R + R},
-        {"\xE2\x82", R},                               // truncated at the end
-        {"\xE2\x82" "A", R + u"A"},                    // truncated before a new character
+        {"\xE2\x82", R},  // truncated at the end
+        {"\xE2\x82"
+         "A",
+         R + u"A"},  // truncated before a new character
         {"\xF0\x9F\x98x", R + u"x"},
         {"\xFF\xFE", R + R},
     };

@@ -51,8 +51,7 @@ TEST(FormatTest, FormatsTheSystemsConversions)
         {Format(u"%lld|%I64u|%llx", std::numeric_limits<std::int64_t>::min(), std::uint64_t{18446744073709551615u},
                 std::uint64_t{0x123456789A}),
          u"-9223372036854775808|18446744073709551615|123456789a"},
-        {Format(u"%ld|%d", std::int64_t{0x100000005}, std::numeric_limits<std::int32_t>::min()),
-         u"5|-2147483648"},
+        {Format(u"%ld|%d", std::int64_t{0x100000005}, std::numeric_limits<std::int32_t>::min()), u"5|-2147483648"},
         {Format(u"%5c|%-3c|", u'x', u'y'), u"    x|y  |"},
         {Format(u"%s", WString(u"ab\0cd", 5)), u"ab"},  // a text ends at its first zero, as in C
         {Format(u"surplus", 1, u"x"), u"surplus"},
@@ -103,7 +102,8 @@ TEST(FormatTest, EightBitOutputConvertsTextToTheCodePage)
         {FormatAnsi(",{%d}%.*s", 2, 2, text), ",{2}\xC4n"},
         {FormatAnsi("%s", "\x80\xFF"), "\x80\xFF"},  // 8-bit text is copied as it is
         {FormatAnsi("%c%c%c", u'\u00E9', u'\u20AC', u'\u03A9'), "\xE9\x80?"},
-        {FormatAnsi("%s_%04hu%02hu%02hu%02hu%02hu%02hu.xlf", u"\\Festplatte\\Updates\\Logging\\2345", 2024, 1, 2, 3, 4, 5),
+        {FormatAnsi("%s_%04hu%02hu%02hu%02hu%02hu%02hu.xlf", u"\\Festplatte\\Updates\\Logging\\2345", 2024, 1, 2, 3, 4,
+                    5),
          "\\Festplatte\\Updates\\Logging\\2345_20240102030405.xlf"},
         {FormatAnsi("%d:%d", 1), nullptr},
         {FormatAnsi("%S", 1), nullptr},

@@ -7,7 +7,11 @@ using namespace platform;
 
 namespace {
 
-enum class Form { Int, Unsigned, Hex };
+enum class Form {
+    Int,
+    Unsigned,
+    Hex
+};
 
 struct Case {
     Form form;

@@ -92,9 +92,9 @@ TEST_F(UiControlsTest, ButtonOrderOfNotificationsForOneTap)
         "button:WM_LBUTTONDOWN",
         "button:draw select selected captured",  // pushed at once, with the touch captured
         "button:WM_LBUTTONUP",
-        "button:draw select captured",       // released before the capture ends
-        "page:WM_COMMAND 0 id 4003",         // BN_CLICKED: sent during the release
-        "page:WM_COMMAND 20 id 4003",        // what the button posted comes after, in order
+        "button:draw select captured",  // released before the capture ends
+        "page:WM_COMMAND 0 id 4003",    // BN_CLICKED: sent during the release
+        "page:WM_COMMAND 20 id 4003",   // what the button posted comes after, in order
         "page:WM_COMMAND 21 id 4003",
         "page:WM_COMMAND 22 id 4003",
     };
@@ -223,11 +223,12 @@ TEST_F(UiControlsTest, BorderedStaticTextWithoutPrefixOnTheParentsBackground)
     };
     CStatic prefixed;
     CStatic plain;
-    ASSERT_TRUE(prefixed.Create(u"&&&&&&&&", SS_LEFT | WS_VISIBLE | WS_BORDER, RECT{5, 97, 635, 137}, m_page.Hwnd(), 1001));
+    ASSERT_TRUE(
+        prefixed.Create(u"&&&&&&&&", SS_LEFT | WS_VISIBLE | WS_BORDER, RECT{5, 97, 635, 137}, m_page.Hwnd(), 1001));
     ASSERT_TRUE(plain.Create(u"&&&&&&&&", SS_LEFT | SS_NOPREFIX | WS_VISIBLE | WS_BORDER, RECT{5, 246, 635, 425},
                              m_page.Hwnd(), 1008));
     EXPECT_TRUE(PumpMessages());
-    EXPECT_EQ(At(5, 100), 0);                            // the border, outside the client area
+    EXPECT_EQ(At(5, 100), 0);                             // the border, outside the client area
     EXPECT_EQ(At(6, 100), ColorToPixel(RGB(0, 128, 0)));  // the parent's background inside
     auto inkWidth = [&](int top, int bottom) {
         int right = 0;
@@ -247,7 +248,8 @@ TEST_F(UiControlsTest, BorderedStaticTextWithoutPrefixOnTheParentsBackground)
 TEST_F(UiControlsTest, ListBoxOfStringsWithAScrollBar)
 {
     CListBox list;
-    ASSERT_TRUE(list.Create(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, RECT{5, 246, 635, 425}, m_page.Hwnd(), 1007));
+    ASSERT_TRUE(
+        list.Create(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, RECT{5, 246, 635, 425}, m_page.Hwnd(), 1007));
     const int rows = list.VisibleRows();
     ASSERT_GT(rows, 3);
     for (int i = 0; i < rows; ++i)
@@ -308,8 +310,8 @@ TEST_F(UiControlsTest, ControlsShareFontTextAndEnableHandling)
     ASSERT_TRUE(text.Create(u"a", SS_LEFT | WS_VISIBLE, RECT{0, 50, 100, 90}, m_page.Hwnd(), 2));
     ASSERT_TRUE(list.Create(WS_VISIBLE, RECT{0, 100, 100, 200}, m_page.Hwnd(), 3));
     auto font = CreatePointFont(120, u"Thahoma");
-    for (CControl* control : {static_cast<CControl*>(&button), static_cast<CControl*>(&text),
-                              static_cast<CControl*>(&list)}) {
+    for (CControl* control :
+         {static_cast<CControl*>(&button), static_cast<CControl*>(&text), static_cast<CControl*>(&list)}) {
         const HWND hwnd = control->GetSafeHwnd();
         SCOPED_TRACE(GetDlgCtrlID(hwnd));
         EXPECT_TRUE(PumpMessages());

@@ -118,7 +118,7 @@ TEST_F(UiMessageQueueTest, TimeStampsWrapWithTheClock)
     ASSERT_TRUE(PeekMessage(second, PM_REMOVE));
     EXPECT_EQ(first.time, before);
     EXPECT_EQ(second.time, before + 0x200u);
-    EXPECT_LT(second.time, first.time);  // the counter wrapped ...
+    EXPECT_LT(second.time, first.time);                   // the counter wrapped ...
     EXPECT_EQ(TickDiff(second.time, first.time), 0x200);  // ... and the difference still holds
     EXPECT_EQ(GetMessageTime(), second.time);
 }

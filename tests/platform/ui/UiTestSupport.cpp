@@ -58,8 +58,8 @@ CTestWindow::CTestWindow(std::string name, Log* log, std::vector<UINT> recorded)
 
 bool CTestWindow::Make(DWORD style, RECT rect, HWND parent, DWORD exStyle, UINT id)
 {
-    return CreateEx(exStyle, u"TestWnd", platform::Widen(m_name), style, rect.left, rect.top,
-                    platform::RectWidth(rect), platform::RectHeight(rect), parent, id);
+    return CreateEx(exStyle, u"TestWnd", platform::Widen(m_name), style, rect.left, rect.top, platform::RectWidth(rect),
+                    platform::RectHeight(rect), parent, id);
 }
 
 LRESULT CTestWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -51,7 +51,7 @@ TEST_F(UiWindowInputTest, TouchesGoToTheWindowUnderThemDisabledChildrenPassToThe
         {{20, 30}, "enabled:WM_LBUTTONDOWN@10,20"},
         {{210, 30}, "page:WM_LBUTTONDOWN@210,30"},  // through the disabled child
         {{5, 5}, "page:WM_LBUTTONDOWN@5,5"},
-        {{450, 350}, ""},                            // a disabled top-level window takes none
+        {{450, 350}, ""},  // a disabled top-level window takes none
     };
     for (const Case& c : cases) {
         touches.clear();
@@ -78,7 +78,7 @@ TEST_F(UiWindowInputTest, CaptureTakesEveryTouchUntilReleased)
     m_display.TouchUp(320, 300);
     EXPECT_TRUE(PumpMessages());
     EXPECT_EQ(touches, (std::vector<std::string>{"button:WM_LBUTTONDOWN@10,10", "button:WM_MOUSEMOVE@300,290",
-                                                  "button:WM_LBUTTONUP@310,290"}));
+                                                 "button:WM_LBUTTONUP@310,290"}));
     EXPECT_TRUE(ReleaseCapture());
     EXPECT_EQ(m_log, (uitest::Log{"button:WM_CAPTURECHANGED"}));
     EXPECT_EQ(GetCapture(), 0u);
@@ -134,8 +134,8 @@ TEST_F(UiWindowInputTest, DoubleTapsForClassesThatAskForThem)
     }
     EXPECT_TRUE(PumpMessages());
     EXPECT_EQ(touches, (std::vector<std::string>{"dbl:WM_LBUTTONDOWN@50,50", "dbl:WM_LBUTTONUP@50,50",
-                                                  "dbl:WM_LBUTTONDBLCLK@50,50", "dbl:WM_LBUTTONUP@50,50",
-                                                  "dbl:WM_LBUTTONDOWN@50,50", "dbl:WM_LBUTTONUP@50,50"}));
+                                                 "dbl:WM_LBUTTONDBLCLK@50,50", "dbl:WM_LBUTTONUP@50,50",
+                                                 "dbl:WM_LBUTTONDOWN@50,50", "dbl:WM_LBUTTONUP@50,50"}));
 }
 
 TEST_F(UiWindowInputTest, KeysGoToTheFocusWindowElseTheTopWindow)
@@ -156,7 +156,7 @@ TEST_F(UiWindowInputTest, KeysGoToTheFocusWindowElseTheTopWindow)
     EXPECT_TRUE(PumpMessages());
     // Bits 29 to 31 of lParam: context (Alt), previous state, transition.
     EXPECT_EQ(touches, (std::vector<std::string>{"main:WM_KEYDOWN:0", "field:WM_KEYDOWN:0", "field:WM_KEYUP:6",
-                                                  "field:WM_SYSKEYDOWN:1"}));
+                                                 "field:WM_SYSKEYDOWN:1"}));
     EXPECT_EQ(SetFocus(0), field.Hwnd());
     EXPECT_EQ(m_log, (uitest::Log{"field:WM_SETFOCUS", "field:WM_KILLFOCUS"}));
 }

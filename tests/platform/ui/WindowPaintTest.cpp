@@ -23,7 +23,8 @@ protected:
 // A window that paints itself in one colour and records what its paints covered.
 class CFilledWindow : public CTestWindow {
 public:
-    CFilledWindow(std::string name, uitest::Log* log, COLORREF color) : CTestWindow(std::move(name), log, {WM_PAINT, WM_ERASEBKGND}), m_color(color)
+    CFilledWindow(std::string name, uitest::Log* log, COLORREF color)
+        : CTestWindow(std::move(name), log, {WM_PAINT, WM_ERASEBKGND}), m_color(color)
     {
         onMessage = [this](UINT message, WPARAM, LPARAM, LRESULT&) {
             if (message != WM_PAINT)

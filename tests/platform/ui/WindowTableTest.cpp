@@ -176,11 +176,12 @@ TEST_F(UiWindowTableTest, DestructionOrderOwnedWindowsFirstThenParentToChildrenA
     ASSERT_TRUE(DestroyWindow(main.Hwnd()));
     EXPECT_TRUE(childAliveInDestroy);
     const uitest::Log expected{
-        "OO:WM_DESTROY", "OO:WM_NCDESTROY", "OO:PostNcDestroy",  // owned windows, in z-order
-        "O:WM_DESTROY", "OC:WM_DESTROY", "OC:WM_NCDESTROY", "OC:PostNcDestroy", "O:WM_NCDESTROY", "O:PostNcDestroy",
-        "M:WM_DESTROY", "C1:WM_DESTROY", "G:WM_DESTROY", "C2:WM_DESTROY",  // parent to children
-        "G:WM_NCDESTROY", "G:PostNcDestroy", "C1:WM_NCDESTROY", "C1:PostNcDestroy",  // children to parent
-        "C2:WM_NCDESTROY", "C2:PostNcDestroy", "M:WM_NCDESTROY", "M:PostNcDestroy",
+        "OO:WM_DESTROY",   "OO:WM_NCDESTROY",  "OO:PostNcDestroy",  // owned windows, in z-order
+        "O:WM_DESTROY",    "OC:WM_DESTROY",    "OC:WM_NCDESTROY",  "OC:PostNcDestroy",
+        "O:WM_NCDESTROY",  "O:PostNcDestroy",  "M:WM_DESTROY",     "C1:WM_DESTROY",
+        "G:WM_DESTROY",    "C2:WM_DESTROY",                                             // parent to children
+        "G:WM_NCDESTROY",  "G:PostNcDestroy",  "C1:WM_NCDESTROY",  "C1:PostNcDestroy",  // children to parent
+        "C2:WM_NCDESTROY", "C2:PostNcDestroy", "M:WM_NCDESTROY",   "M:PostNcDestroy",
     };
     EXPECT_EQ(m_log, expected);
     for (HWND h : handles)
@@ -200,9 +201,17 @@ TEST_F(UiWindowTableTest, FailedCreateStillDestroys)
         uitest::Log expected;
     };
     const Case cases[] = {
-        {"WM_CREATE answers -1", u"TestWnd", WS_POPUP | WS_VISIBLE, false, WM_CREATE,
+        {"WM_CREATE answers -1",
+         u"TestWnd",
+         WS_POPUP | WS_VISIBLE,
+         false,
+         WM_CREATE,
          {"w:WM_NCCREATE", "w:WM_CREATE", "w:WM_DESTROY", "w:WM_NCDESTROY", "w:PostNcDestroy"}},
-        {"WM_NCCREATE answers FALSE", u"TestWnd", WS_POPUP, false, WM_NCCREATE,
+        {"WM_NCCREATE answers FALSE",
+         u"TestWnd",
+         WS_POPUP,
+         false,
+         WM_NCCREATE,
          {"w:WM_NCCREATE", "w:WM_DESTROY", "w:WM_NCDESTROY", "w:PostNcDestroy"}},
         {"unknown class", u"NoSuchClass", WS_POPUP, false, 0, {"w:PostNcDestroy"}},
         {"child without parent", u"TestWnd", WS_CHILD, false, 0, {"w:PostNcDestroy"}},

@@ -148,9 +148,9 @@ private:
             CNamedEvent* event = Held(argument);
             if (event == nullptr)
                 event = HoldEvent(argument, true);
-            const char* result = event == nullptr                                ? "missing"
+            const char* result = event == nullptr                           ? "missing"
                                  : event->Wait(ms) == WaitStatus::Signalled ? "signalled"
-                                                                                  : "timeout";
+                                                                            : "timeout";
             Record("event-wait", argument + '\t' + result);
         } else if (verb == "wait-ms") {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));

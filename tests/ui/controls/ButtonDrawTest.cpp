@@ -34,7 +34,10 @@ const std::string kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 using controltest::CellColour;
 using controltest::CellOfPixel;
 
-image_fixture::Picture Strip(int cellWidth, int height, int cells) { return controltest::FlatCells(cellWidth, height, cells); }
+image_fixture::Picture Strip(int cellWidth, int height, int cells)
+{
+    return controltest::FlatCells(cellWidth, height, cells);
+}
 
 class ButtonDrawTest : public ::testing::Test {
 protected:
@@ -89,10 +92,7 @@ protected:
     }
     Pixel At(int x, int y) { return h.PixelAt(x, y); }
     // The cell shown at a point of the button at (kX, kY).
-    int CellAt(int x = 30, int y = 20)
-    {
-        return CellOfPixel(At(kX + x, kY + y));
-    }
+    int CellAt(int x = 30, int y = 20) { return CellOfPixel(At(kX + x, kY + y)); }
 
     // A strip of the theme folder as a button's own.
     static CImageRef OwnStrip(WStringView name, int cells, RECT rect)
@@ -118,7 +118,7 @@ TEST_F(ButtonDrawTest, EachVariantTakesItsRectangleAndLaysItsOwnKeysOverTheStyle
     const CThemeNode node(static_cast<CThemeLayouts*>(h.System().ThemeLayouts())->Database(), "Layout.Test.Field");
     const CGdiButton fromNode(0, node);
     EXPECT_EQ(fromNode.Rect(), (RECT{5, 6, 65, 46}));
-    EXPECT_EQ(fromNode.BackgroundStrip().cellCount, 4);                   // the node's
+    EXPECT_EQ(fromNode.BackgroundStrip().cellCount, 4);                  // the node's
     EXPECT_TRUE(fromNode.BackgroundStrip().file.ends_with(u"Btn.vod"));  // the style's
     const CTextStyle& text = fromNode.HeightStyle().State(ButtonState::Default).text;
     EXPECT_EQ(text.color, 0x123456u);
@@ -214,13 +214,13 @@ TEST_F(ButtonDrawTest, ProgressSplitsTheStripAtTheFill)
         int split;  // horizontal: the first plain column; vertical: the first filled row
     };
     const Case cases[] = {
-        {150, u"100%", false, 99}, {-5, u"0%", false, 0}, {99, u"99%", false, 99},
+        {150, u"100%", false, 99}, {-5, u"0%", false, 0},  {99, u"99%", false, 99},
         {50, u"50%", false, 50},   {50, u"50%", true, 49},
     };
     for (const Case& c : cases) {
-        auto button = c.vertical
-                          ? std::make_unique<CGdiButton>(14 | ButtonStyle::Visible, OwnStrip(u"Tall.vod", 2, {0, 0, 20, 99}))
-                          : std::make_unique<CGdiButton>(14 | ButtonStyle::Visible);
+        auto button = c.vertical ? std::make_unique<CGdiButton>(14 | ButtonStyle::Visible,
+                                                                OwnStrip(u"Tall.vod", 2, {0, 0, 20, 99}))
+                                 : std::make_unique<CGdiButton>(14 | ButtonStyle::Visible);
         button->Options().verticalProgress = c.vertical;
         ASSERT_TRUE(button->CreateAt(m_page, kX, kY, 1234, 1001));
         button->SetProgress(c.percent, 1);
@@ -327,7 +327,8 @@ TEST_F(ButtonDrawTest, AWaitingPictureButtonGetsTheNoImageSymbolWhenTheTransferF
     EXPECT_TRUE(button.IsImageWaiting());
     h.System().OnImageAvailable(0);  // the guard ran out
     EXPECT_FALSE(button.IsImageWaiting());
-    EXPECT_TRUE(button.SymbolStrip().file.ends_with(u"PicBtn_Cancel")) << platform::WideToUtf8(button.SymbolStrip().file);
+    EXPECT_TRUE(button.SymbolStrip().file.ends_with(u"PicBtn_Cancel"))
+        << platform::WideToUtf8(button.SymbolStrip().file);
     EXPECT_EQ(button.SymbolStrip().cellCount, 3);
 }
 
@@ -354,9 +355,10 @@ TEST_F(ButtonDrawTest, TheEditFieldScrollsToItsCaret)
     int cell = 0;
     {
         auto dc = platform::GetDC(m_page.GetSafeHwnd());
-        CGdiTextContext context(*dc, h.System().ThemeLayouts() != nullptr
-                                         ? probe.HeightStyle().State(ButtonState::Default).text.font.logFont
-                                         : LOGFONT{},
+        CGdiTextContext context(*dc,
+                                h.System().ThemeLayouts() != nullptr
+                                    ? probe.HeightStyle().State(ButtonState::Default).text.font.logFont
+                                    : LOGFONT{},
                                 0);
         ASSERT_TRUE(context.SelectStyleFont(0));
         cell = platform::RectWidth(MeasureTextLines(context, u"M"));

@@ -279,10 +279,10 @@ TEST_F(ButtonPressTest, CreationTakesTheRowsBehaviourUnlessKept)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {kVisible, 2401, false, ButtonBehaviour::Repeat},                 // the row's flags
-        {kVisible | ButtonStyle::KeepBehaviour, 2401, false, 0x01},      // kept
-        {kVisible, 1234, false, 0x01},                                    // no row: kept
-        {kVisible, 1234, true, 0},                                        // no row, with text: none
+        {kVisible, 2401, false, ButtonBehaviour::Repeat},            // the row's flags
+        {kVisible | ButtonStyle::KeepBehaviour, 2401, false, 0x01},  // kept
+        {kVisible, 1234, false, 0x01},                               // no row: kept
+        {kVisible, 1234, true, 0},                                   // no row, with text: none
         {kVisible | ButtonStyle::KeepBehaviour, 2401, true, ButtonBehaviour::Repeat},
     };
     for (const Case& c : cases) {

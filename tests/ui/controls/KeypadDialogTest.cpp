@@ -44,7 +44,8 @@ protected:
         for (const char* node : {"Layout.Keypad.Num01", "Layout.Keypad.Num02"}) {
             const std::string n = node;
             theme.Rect(n + ".Rect", 100, 100, 400, 160).Rect(n + ".Value.Image.Rect", 100, 40, 400, 90);
-            theme.U32(n + ".Value.Default.Normal.Text.Color", 0x00FF00).U32(n + ".Value.Default.Illegal.Text.Color", 0x0000FF);
+            theme.U32(n + ".Value.Default.Normal.Text.Color", 0x00FF00)
+                .U32(n + ".Value.Default.Illegal.Text.Color", 0x0000FF);
         }
         theme.Pair("Button.Btn02.Frame.Size", 60, 40)
             .Pair("Layout.CfgDlg01.Button.Ok.TopLeft", 500, 400)
@@ -93,10 +94,9 @@ TEST_F(KeypadDialogTest, TheIntegerDialogShowsInvalidValuesAndDisablesOk)
         bool invalid;
     };
     const Step steps[] = {
-        {"<", u"10", false}, {"<", u"1", true},
-        {"<", u"0", true},  // the only digit deleted: "0" with the caret after it
-        {"5", u"5", true},    {"0", u"50", false},
-        {"<<<<", u"0", true}, {"-", u"0", true},  // no sign on zero
+        {"<", u"10", false}, {"<", u"1", true},   {"<", u"0", true},  // the only digit deleted: "0" with the caret
+                                                                      // after it
+        {"5", u"5", true},   {"0", u"50", false}, {"<<<<", u"0", true}, {"-", u"0", true},  // no sign on zero
         {"7-", u"-7", true}, {"-", u"7", true},
     };
     for (const Step& step : steps) {
@@ -146,7 +146,7 @@ TEST_F(KeypadDialogTest, TheFixedPointDialogJumpsToTheDecimalsAndOverwritesThem)
 {
     KeypadNumberArgs args;
     args.unit.SetKind(UNIT_LENGTH, 0.001f, 1);  // inches with two decimals
-    args.value = 1234;                           // 48.58 in
+    args.value = 1234;                          // 48.58 in
     auto& page = Open(new CPageKeypadNum01(0, 100000, 0, args));
     ASSERT_EQ(args.unit.GetDecimals(), 2);
     EXPECT_EQ(page.Keypad().Layout(), 4);
@@ -203,14 +203,9 @@ TEST_F(KeypadDialogTest, AUserNameIsValidOnlyWhenTheStoreWouldTakeItAsANewAccoun
         int result;
     };
     const Case cases[] = {
-        {u"", KeypadCheck::Invalid},
-        {u"a ", KeypadCheck::Invalid},
-        {u"ADMINISTRATOR", KeypadCheck::Invalid},
-        {u"A B", KeypadCheck::Invalid},
-        {u"a_b", KeypadCheck::Invalid},  // the folder of "a b"
-        {u"..\\x", KeypadCheck::Invalid},
-        {u"x:y", KeypadCheck::Invalid},
-        {u"Night Shift", KeypadCheck::Valid},
+        {u"", KeypadCheck::Invalid},      {u"a ", KeypadCheck::Invalid},  {u"ADMINISTRATOR", KeypadCheck::Invalid},
+        {u"A B", KeypadCheck::Invalid},   {u"a_b", KeypadCheck::Invalid},  // the folder of "a b"
+        {u"..\\x", KeypadCheck::Invalid}, {u"x:y", KeypadCheck::Invalid}, {u"Night Shift", KeypadCheck::Valid},
     };
     CExposedUserName page;
     for (const Case& c : cases) {

@@ -69,7 +69,7 @@ TEST(KeypadNumberRulesTest, EditFiltersOfBothDialogs)
         {0, u"-12", 3, I, 3, u"-", true, u"12", 2},
         {0, u"", 0, I, 0, u"-", true, nullptr, 0},  // no sign on an empty text
         {0, u"12", 2, I, 2, u"3", false, nullptr, 2},
-        {0, u"7", 1, D, 0, u"", true, u"", 0},        // the only digit
+        {0, u"7", 1, D, 0, u"", true, u"", 0},  // the only digit
         {0, u"-7", 2, D, 1, u"", true, u"", 0},
         {0, u"50", 1, D, 0, u"", true, u"", 0},
         {0, u"57", 1, D, 0, u"", false, nullptr, 1},
@@ -77,8 +77,8 @@ TEST(KeypadNumberRulesTest, EditFiltersOfBothDialogs)
         {2, u"12.50", 3, I, 3, u"7", true, u"12.70", 4},  // a decimal is overwritten
         {2, u"12.70", 5, I, 5, u"7", true, u"12.70", 5},  // nothing at the very end
         {2, u"12.50", 1, I, 1, u"3", false, nullptr, 1},
-        {2, u"12.70", 4, D, 3, u"", true, u"12.00", 3},   // a decimal becomes 0
-        {2, u"12.70", 3, D, 2, u"", true, u"12.70", 2},   // the separator: the caret moves
+        {2, u"12.70", 4, D, 3, u"", true, u"12.00", 3},  // a decimal becomes 0
+        {2, u"12.70", 3, D, 2, u"", true, u"12.70", 2},  // the separator: the caret moves
         {2, u"5.25", 1, D, 0, u"", true, u"0.25", 1},
         {2, u"-5.25", 2, D, 1, u"", true, u"-0.25", 1},
         {2, u"50.25", 1, D, 0, u"", true, u"00.25", 0},
@@ -92,8 +92,8 @@ TEST(KeypadNumberRulesTest, EditFiltersOfBothDialogs)
         block.text = c.argument;
         block.textAfter = c.text;
         block.caretAfter = c.caret;
-        const std::string label = platform::WideToUtf8(c.text) + " " + std::to_string(c.action) + " " +
-                                  platform::WideToUtf8(c.argument);
+        const std::string label =
+            platform::WideToUtf8(c.text) + " " + std::to_string(c.action) + " " + platform::WideToUtf8(c.argument);
         EXPECT_EQ(FilterKeypadNumberEdit(block, c.decimals, u'.'), c.handled) << label;
         const bool rewritten = (block.action & KeypadAction::TakeAfter) != 0;
         EXPECT_EQ(rewritten, c.after != nullptr) << label;

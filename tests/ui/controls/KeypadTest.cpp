@@ -138,12 +138,10 @@ TEST_F(KeypadTest, FunctionKeys)
         int action;  // 0: nothing asked
     };
     const Case cases[] = {
-        {2, u"ac", 1, KeypadAction::Delete},     // back space
-        {3, u"ab", 2, KeypadAction::Delete},     // delete
-        {4, u"abc", 1, KeypadAction::MoveCaret},
-        {5, u"abc", 3, KeypadAction::MoveCaret},
-        {6, u"abc", 0, KeypadAction::MoveCaret},
-        {7, u"abc", 3, KeypadAction::MoveCaret},
+        {2, u"ac", 1, KeypadAction::Delete},  // back space
+        {3, u"ab", 2, KeypadAction::Delete},  // delete
+        {4, u"abc", 1, KeypadAction::MoveCaret}, {5, u"abc", 3, KeypadAction::MoveCaret},
+        {6, u"abc", 0, KeypadAction::MoveCaret}, {7, u"abc", 3, KeypadAction::MoveCaret},
         {8, u"R", 1, KeypadAction::ReplaceText},  // clear: the reset text
     };
     m_keypad.SetResetText(u"R");
@@ -173,10 +171,10 @@ TEST_F(KeypadTest, ModifierStatesAfterEachTap)
     // A modifier equal to the state clears it; another replaces it and lasts past its release
     // when it shares no bit with the previous state. A character key keeps only the lock.
     const Step steps[] = {
-        {9, 0x02}, {9, 0x00}, {10, 0x08}, {9, 0x02}, {11, 0x00},  // "A"
-        {13, 0x04}, {11, 0x00},                                   // "@"
-        {10, 0x08}, {11, 0x08},                                   // "A", the lock stays
-        {14, 0x00},                                               // shares the lock bit
+        {9, 0x02},  {9, 0x00},  {10, 0x08}, {9, 0x02}, {11, 0x00},  // "A"
+        {13, 0x04}, {11, 0x00},                                     // "@"
+        {10, 0x08}, {11, 0x08},                                     // "A", the lock stays
+        {14, 0x00},                                                 // shares the lock bit
         {14, 0x0A}, {14, 0x00},
     };
     for (const Step& step : steps) {

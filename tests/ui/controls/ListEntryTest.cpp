@@ -10,7 +10,8 @@
 
 namespace {
 
-std::unique_ptr<CListEntry> Entry(std::u16string text, ListSortKind kind, std::int32_t number = 0, std::int32_t value = 0)
+std::unique_ptr<CListEntry> Entry(std::u16string text, ListSortKind kind, std::int32_t number = 0,
+                                  std::int32_t value = 0)
 {
     auto entry = std::make_unique<CListEntry>(std::move(text), value);
     entry->SetSortKind(kind);

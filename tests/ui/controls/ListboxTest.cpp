@@ -54,8 +54,10 @@ protected:
         FixtureTheme theme;
         AddListStyles(theme);
         ASSERT_TRUE(theme.WriteTo(h.Root(), WString(kTheme) + u"Cfg.thm"));
-        ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + u"ListBg.vod", controltest::FlatCells(300, 210, 3)));
-        ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + u"ListBtn.vod", controltest::FlatCells(40, 40, 21)));
+        ASSERT_TRUE(
+            image_fixture::WriteVod(h.Root(), WString(kTheme) + u"ListBg.vod", controltest::FlatCells(300, 210, 3)));
+        ASSERT_TRUE(
+            image_fixture::WriteVod(h.Root(), WString(kTheme) + u"ListBtn.vod", controltest::FlatCells(40, 40, 21)));
         ASSERT_TRUE(h.System().ThemeLayouts()->Load(u"Lists", u"Cfg.thm"));
         m_page.SetBackgroundColor(kPageColor);
         ASSERT_TRUE(m_page.Create(h.MainWindow().Handle(), 100, u"", WS_CHILD | WS_VISIBLE));
@@ -144,12 +146,12 @@ TEST_F(ListboxTest, ATapSelectsTheRowUnderItAndTheCheckBoxToggles)
         int check;  // of entry `selected` afterwards
     };
     const Case cases[] = {
-        {100, 7, 0, {ListCode::SelectionChanged}, 0},                            // a few pixels above row 0
-        {255, 100, 0, {}, 0},                                                     // right of the item rectangle
-        {20, 100, 2, {ListCode::SelectionChanged, ListCode::CheckChanged}, 1},   // the box of another row
-        {20, 100, 2, {ListCode::CheckChanged}, 0},                                // the box again
-        {100, 60, 1, {ListCode::SelectionChanged}, 0},                           // a row's text
-        {100, 209, -1, {}, 0},                                                    // an empty row
+        {100, 7, 0, {ListCode::SelectionChanged}, 0},                           // a few pixels above row 0
+        {255, 100, 0, {}, 0},                                                   // right of the item rectangle
+        {20, 100, 2, {ListCode::SelectionChanged, ListCode::CheckChanged}, 1},  // the box of another row
+        {20, 100, 2, {ListCode::CheckChanged}, 0},                              // the box again
+        {100, 60, 1, {ListCode::SelectionChanged}, 0},                          // a row's text
+        {100, 209, -1, {}, 0},                                                  // an empty row
     };
     for (const Case& c : cases) {
         TapList(c.x, c.y);
@@ -323,7 +325,8 @@ TEST_F(ListboxTest, ASymbolTwiceAsTallAsTheIconIsDrawnAtHalfSizeCentred)
 {
     using image_fixture::kGreen;
     using image_fixture::kRed;
-    ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + u"Tall.vod", image_fixture::FlatStrip(40, 64, {kRed, kGreen})));
+    ASSERT_TRUE(image_fixture::WriteVod(h.Root(), WString(kTheme) + u"Tall.vod",
+                                        image_fixture::FlatStrip(40, 64, {kRed, kGreen})));
     CImageRef strip;
     strip.SetFile(WString(kTheme) + u"Tall.vod");
     strip.cellCount = 2;

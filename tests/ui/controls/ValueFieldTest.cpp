@@ -38,11 +38,9 @@ TEST_F(ValueFieldTest, EachKindShowsItsValue)
         int count;
     };
     const Case cases[] = {
-        {ValueKind::Number, -5, u"-5", 0},
-        {ValueKind::OwnList, 1, u"Go on", 2},
+        {ValueKind::Number, -5, u"-5", 0},        {ValueKind::OwnList, 1, u"Go on", 2},
         {ValueKind::OwnList, 7, u"", 2},  // no entry: nothing, the key stays
-        {ValueKind::Unit, 1234, u"1234.0 mm", 0},
-        {ValueKind::FreeText, 3, u"", 0},
+        {ValueKind::Unit, 1234, u"1234.0 mm", 0}, {ValueKind::FreeText, 3, u"", 0},
     };
     std::uint32_t id = 1001;
     for (const Case& c : cases) {

@@ -50,7 +50,10 @@ protected:
     ~SurfaceTest() override { CSystem::SetInstance(nullptr); }
 
     static WString Path(WStringView name) { return WString(kImages) + WString(name); }
-    void Write(WStringView name, const Picture& picture) { ASSERT_TRUE(image_fixture::WriteVod(m_root, Path(name), picture)); }
+    void Write(WStringView name, const Picture& picture)
+    {
+        ASSERT_TRUE(image_fixture::WriteVod(m_root, Path(name), picture));
+    }
     static CImageRef Strip(WStringView path, int cells)
     {
         CImageRef ref;

@@ -150,7 +150,8 @@ TEST_F(TextTest, MeasureTextLinesCountsTheLeadingBetweenLines)
     const TEXTMETRIC& metrics = m_mono.Metrics();
     EXPECT_EQ(MeasureTextLines(m_mono, u"Ab\nCde"),
               (RECT{0, 0, 3 * m_cell, 2 * metrics.tmHeight + metrics.tmExternalLeading}));
-    EXPECT_EQ(MeasureTextLines(m_mono, u"\nAb"), (RECT{0, 0, 2 * m_cell, 2 * metrics.tmHeight + metrics.tmExternalLeading}));
+    EXPECT_EQ(MeasureTextLines(m_mono, u"\nAb"),
+              (RECT{0, 0, 2 * m_cell, 2 * metrics.tmHeight + metrics.tmExternalLeading}));
     CDC empty;
     CGdiTextContext noFont(empty, Description(-12, u"DejaVu Sans"), kInk);
     EXPECT_EQ(MeasureTextLines(noFont, u"Ab"), RECT{});

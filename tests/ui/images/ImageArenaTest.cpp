@@ -37,11 +37,7 @@ TEST(ImageArenaTest, SlackDecidesWholeSkippedOrSplit)
         std::uint32_t restSize;   // payload of the free block split off (0: none)
     };
     const Case cases[] = {
-        {0, true, n, 0},
-        {63, true, n + 63, 0},
-        {64, false, 0, 0},
-        {1024, false, 0, 0},
-        {1025, true, n, 1009},
+        {0, true, n, 0}, {63, true, n + 63, 0}, {64, false, 0, 0}, {1024, false, 0, 0}, {1025, true, n, 1009},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slack);

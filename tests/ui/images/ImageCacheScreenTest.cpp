@@ -111,8 +111,7 @@ TEST(ImageCacheConcurrent, LinkThreadDrawsAndDumpsWhileTheUiThreadLoadsAndCompac
             cache.Release(handle);
         }
         (void)cache.AddJpeg(u"ImageScan_" + WString(1, WChar(u'0' + round % 4)) + u"_0.jpg", jpeg);
-        while (cache.CompactStep()) {
-        }
+        while (cache.CompactStep()) {}
         ASSERT_LT(round, 100000);
     }
     stop = true;

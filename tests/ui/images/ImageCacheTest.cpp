@@ -36,7 +36,10 @@ class ImageCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { m_cache.Start(kArena, kTarget, kWarning, 512); }
 
-    bool Write(WStringView name, const Picture& picture) { return image_fixture::WriteVod(m_root, Path(name), picture); }
+    bool Write(WStringView name, const Picture& picture)
+    {
+        return image_fixture::WriteVod(m_root, Path(name), picture);
+    }
     bool WriteBytes(WStringView name, const std::vector<std::uint8_t>& bytes)
     {
         return m_root.MakeFile(Path(name), image_fixture::AsText(bytes));
@@ -49,7 +52,8 @@ protected:
         if (!m_cache.LoadVod(name, handle)) {
             return {};
         }
-        std::vector<Pixel> pixels(handle.Pixels(), handle.Pixels() + std::size_t(handle.BytesPerRow() / 2 * handle.Height()));
+        std::vector<Pixel> pixels(handle.Pixels(),
+                                  handle.Pixels() + std::size_t(handle.BytesPerRow() / 2 * handle.Height()));
         m_cache.Release(handle);
         return pixels;
     }
@@ -119,9 +123,9 @@ TEST_F(ImageCacheTest, RefusesNamesAndHeadersItCannotUse)
     badRow[12] = 10;  // bytes per row of a width of 5 must be 12
     ASSERT_TRUE(WriteBytes(u"BadRow.vod", badRow));
     ASSERT_TRUE(WriteBytes(u"Short.vod", std::vector<std::uint8_t>(23, 0)));
-    for (const WString& name : {WString(), Path(u"Caps.VOD"), Path(u"Missing.vod"), Path(u"Overflow.vod"),
-                                Path(u"BadRow.vod"), Path(u"Short.vod"), SubName(4, 0, 4, 2, Path(u"Caps.VOD")),
-                                SubName(0, 3, 2, 1, Path(u"A.vod"))}) {
+    for (const WString& name :
+         {WString(), Path(u"Caps.VOD"), Path(u"Missing.vod"), Path(u"Overflow.vod"), Path(u"BadRow.vod"),
+          Path(u"Short.vod"), SubName(4, 0, 4, 2, Path(u"Caps.VOD")), SubName(0, 3, 2, 1, Path(u"A.vod"))}) {
         SCOPED_TRACE(platform::WideToUtf8(name));
         CImageHandle handle;
         EXPECT_FALSE(m_cache.LoadVod(name, handle));
@@ -437,14 +441,13 @@ TEST(ImageCacheDumpTest, ListsEveryBlockAsTheGoldenText)
     ASSERT_TRUE(cache.LoadVod(u"\\B.vod", b));
     ASSERT_TRUE(cache.LoadVod(u"\\A.vod", a));
     cache.Release(b);
-    EXPECT_EQ(cache.DumpText(),
-              "DataHead Dump -----------------------------------\n"
-              "Alloc      112\n"
-              "Commited   68\n"
-              "Heap Block: 00000000 Offset=      36 [00000034] Index=  0 Demand=   2\n"
-              "Heap Block: 00000034 Offset=      28 [00000060] Index=  1 Demand=  -1\n"
-              "Heap Block: 00000060 Offset=    3968 [00000FF0] Index= -1            \n"
-              "Heap Block: 00000FF0 Offset=       0 [00000000] Index= -2            \n");
+    EXPECT_EQ(cache.DumpText(), "DataHead Dump -----------------------------------\n"
+                                "Alloc      112\n"
+                                "Commited   68\n"
+                                "Heap Block: 00000000 Offset=      36 [00000034] Index=  0 Demand=   2\n"
+                                "Heap Block: 00000034 Offset=      28 [00000060] Index=  1 Demand=  -1\n"
+                                "Heap Block: 00000060 Offset=    3968 [00000FF0] Index= -1            \n"
+                                "Heap Block: 00000FF0 Offset=       0 [00000000] Index= -2            \n");
 }
 
 }  // namespace

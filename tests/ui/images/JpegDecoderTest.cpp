@@ -47,8 +47,10 @@ void ExpectNearOracle(const std::vector<std::uint8_t>& jpeg)
     for (int y = 0; y < ours.height; ++y) {
         for (int x = 0; x < ours.width; ++x) {
             const std::uint16_t p = ours.pixels[std::size_t(y) * rowPixels + std::size_t(x)];
-            const std::uint8_t* o = oracle.bytes.data() + (std::size_t(y) * std::size_t(oracle.width) + std::size_t(x)) * 3;
-            const int channels[3][2] = {{p & 0x1F, o[0] >> 3}, {(p >> 5) & 0x1F, o[1] >> 3}, {(p >> 10) & 0x1F, o[2] >> 3}};
+            const std::uint8_t* o =
+                oracle.bytes.data() + (std::size_t(y) * std::size_t(oracle.width) + std::size_t(x)) * 3;
+            const int channels[3][2] = {
+                {p & 0x1F, o[0] >> 3}, {(p >> 5) & 0x1F, o[1] >> 3}, {(p >> 10) & 0x1F, o[2] >> 3}};
             for (const auto& c : channels) {
                 worst = std::max(worst, std::abs(c[0] - c[1]));
             }
@@ -168,11 +170,17 @@ TEST(JpegDecoderTest, RefusesFormsOutsideItsScope)
         {"progressive (SOF2)", jpeg_fixture::Compress(image, {75, Sampling::S420, 0, true})},
         {"4:2:2", jpeg_fixture::Compress(image, {75, Sampling::S422})},
         {"12-bit precision", patched(sof + 4, 12)},
-        {"height 0", [&] { auto b = patched(sof + 5, 0); b[sof + 6] = 0; return b; }()},
+        {"height 0",
+         [&] {
+             auto b = patched(sof + 5, 0);
+             b[sof + 6] = 0;
+             return b;
+         }()},
         {"chroma sampled 2x2", patched(sof + 14, 0x22)},
         {"16-bit quantisation table", sixteenBitTable},
         {"no SOI", patched(1, 0xD9)},
-        {"a marker length beyond the data", std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(sof + 8))},
+        {"a marker length beyond the data",
+         std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(sof + 8))},
         {"a byte where a marker must begin", patched(sof, 0x00)},
         {"EOI before the scan", {0xFF, 0xD8, 0xFF, 0xD9}},
         {"nothing", {}},
@@ -186,8 +194,8 @@ TEST(JpegDecoderTest, RefusesFormsOutsideItsScope)
 TEST(JpegDecoderTest, RefusesBadTablesAndScansWithoutThem)
 {
     // SOI, a frame of 8 x 8 4:4:4, then what each case adds, then a scan header.
-    const std::vector<std::uint8_t> soiFrame = {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0, 8, 0, 8, 3,
-                                                1,    0x11, 0,    2,    0x11, 1, 3, 0x11, 1};
+    const std::vector<std::uint8_t> soiFrame = {0xFF, 0xD8, 0xFF, 0xC0, 0, 17,   8, 0, 8,    0, 8,
+                                                3,    1,    0x11, 0,    2, 0x11, 1, 3, 0x11, 1};
     const std::vector<std::uint8_t> sos = {0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0x11, 3, 0x11, 0, 63, 0, 0x00};
     const auto dqt = [](std::uint8_t id) {
         std::vector<std::uint8_t> b = {0xFF, 0xDB, 0, 67, id};
@@ -214,8 +222,8 @@ TEST(JpegDecoderTest, RefusesBadTablesAndScansWithoutThem)
         b.insert(b.end(), sos.begin(), sos.end());
         return b;
     };
-    const std::vector<std::uint8_t> allTables[] = {dqt(0), dqt(1), dht(0x00, one, 1), dht(0x10, one, 1),
-                                                   dht(0x01, one, 1), dht(0x11, one, 1)};
+    const std::vector<std::uint8_t> allTables[] = {
+        dqt(0), dqt(1), dht(0x00, one, 1), dht(0x10, one, 1), dht(0x01, one, 1), dht(0x11, one, 1)};
     const auto tablesWith = [&](int skip, std::vector<std::uint8_t> replacement) {
         std::vector<std::uint8_t> b = soiFrame;
         for (int i = 0; i < 6; ++i) {
@@ -236,7 +244,8 @@ TEST(JpegDecoderTest, RefusesBadTablesAndScansWithoutThem)
         std::vector<std::uint8_t> bytes;
     };
     const Case cases[] = {
-        {"no frame", build({allTables[0], allTables[1], allTables[2], allTables[3], allTables[4], allTables[5]}, false)},
+        {"no frame",
+         build({allTables[0], allTables[1], allTables[2], allTables[3], allTables[4], allTables[5]}, false)},
         {"no chroma quantisation table", tablesWith(1, {})},
         {"no chroma AC table", tablesWith(5, {})},
         {"more codes than the code space", tablesWith(2, dht(0x00, tooMany, 3))},

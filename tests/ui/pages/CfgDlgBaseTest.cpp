@@ -175,8 +175,9 @@ TEST_F(CfgDlgBaseTest, SubPagesCycleWithTheSwitchButton)
     dialog->SetSubPageMode(ButtonMode::Visible);
     dialog->SetSubPageTitle(true);
     for (int number = 1; number <= 3; ++number) {
-        ASSERT_EQ(dialog->AddSubPage(std::make_unique<CCfgDlgSubPage>(number, u"Part " + WString(1, WChar(u'0' + number)))),
-                  number - 1);
+        ASSERT_EQ(
+            dialog->AddSubPage(std::make_unique<CCfgDlgSubPage>(number, u"Part " + WString(1, WChar(u'0' + number)))),
+            number - 1);
     }
     (void)OpenDialog(dialog);
     EXPECT_EQ(h.PixelAt(320, 240), fixture::kSubPages[0]);

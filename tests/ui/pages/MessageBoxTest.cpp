@@ -33,8 +33,8 @@ TEST_F(MessageBoxTest, TheFlagsChooseTheButtonsTheirPlacesAndTheLook)
         std::uint32_t flags;
         int okX, cancelX, extraX;  // -1: absent
     } rows[] = {
-        {0, 520, -1, -1},  {1, 400, 520, -1},  {12, 400, 520, -1}, {13, -1, -1, -1},
-        {14, -1, 520, -1}, {15, -1, -1, 520},  {0x10 | 1, 400, 520, -1},
+        {0, 520, -1, -1},  {1, 400, 520, -1}, {12, 400, 520, -1},       {13, -1, -1, -1},
+        {14, -1, 520, -1}, {15, -1, -1, 520}, {0x10 | 1, 400, 520, -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("flags " + std::to_string(row.flags));

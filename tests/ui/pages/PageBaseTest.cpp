@@ -70,9 +70,9 @@ TEST_F(PageBaseTest, NotificationsAreLoggedAndDispatchedByCodeAndIdentifier)
             (void)h.TakeLines();
             (void)platform::SendMessage(page->GetSafeHwnd(), WM_COMMAND, MakeCommandWParam(id, code), 0);
 
-            const bool dispatched = id >= 4000 && id <= 4999 &&
-                                    (code == ButtonCode::Pressed || code == ButtonCode::Released ||
-                                     code == ButtonCode::Clicked);
+            const bool dispatched =
+                id >= 4000 && id <= 4999 &&
+                (code == ButtonCode::Pressed || code == ButtonCode::Released || code == ButtonCode::Clicked);
             std::vector<std::string> expected;
             if (dispatched) {
                 expected.push_back("STOPEND");

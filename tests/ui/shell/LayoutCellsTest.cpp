@@ -75,12 +75,14 @@ protected:
 };
 
 // The cell positions of the fixture theme ("Layout.PageError01.Content").
-constexpr POINT kAt[10] = {{10, 50},  {320, 50},  {10, 115}, {320, 115}, {10, 180},
-                           {320, 180}, {10, 245}, {320, 245}, {10, 310}, {320, 310}};
+constexpr POINT kAt[10] = {{10, 50},   {320, 50}, {10, 115},  {320, 115}, {10, 180},
+                           {320, 180}, {10, 245}, {320, 245}, {10, 310},  {320, 310}};
 
 TEST_F(LayoutCellsTest, CellSetsBecomeTheirButtons)
 {
-    const auto at = [](int cell, std::uint32_t id, int style) { return Built{cell, id, kAt[cell].x, kAt[cell].y, style}; };
+    const auto at = [](int cell, std::uint32_t id, int style) {
+        return Built{cell, id, kAt[cell].x, kAt[cell].y, style};
+    };
     const struct {
         const char* name;
         CContentCells content;
@@ -100,10 +102,7 @@ TEST_F(LayoutCellsTest, CellSetsBecomeTheirButtons)
          {4701, 4003, 4004, 4005, 4026, 4027, 4028, 4029, 4030, 4031},
          {at(0, 4701, 7), at(1, 4003, 1), at(3, 4005, 1), at(5, 4027, 1), at(7, 4029, 1), at(9, 4031, 1)},
          0},
-        {"an endorser text below row 0 is no button",
-         {4003, 0, 4701, 4701},
-         {at(0, 4003, 1)},
-         0},
+        {"an endorser text below row 0 is no button", {4003, 0, 4701, 4701}, {at(0, 4003, 1)}, 0},
         {"both endorser lines in row 0, column 1, covering column 1",
          {4003, 4703, 4004, 4005, 0, 4027},
          {at(0, 4003, 1), at(1, 4701, 7), {1, 4702, 320, 50, 7}, at(2, 4004, 1)},
@@ -161,8 +160,8 @@ TEST_F(LayoutCellsTest, EditModeGivesCellIdentifiers)
     const struct {
         std::uint32_t code;
         bool valid;
-    } codes[] = {{0x400, true}, {0x401, true}, {0x404, true}, {0x405, true}, {0x444, true}, {0x445, true},
-                 {0x402, false}, {0x408, false}, {0x450, false}, {0x403, false}};
+    } codes[] = {{0x400, true}, {0x401, true},  {0x404, true},  {0x405, true},  {0x444, true},
+                 {0x445, true}, {0x402, false}, {0x408, false}, {0x450, false}, {0x403, false}};
     for (const auto& c : codes) {
         EXPECT_EQ(CMainLayoutCells::IsValidCellCode(c.code), c.valid) << std::hex << c.code;
     }

@@ -62,7 +62,7 @@ TEST(ShellStartUp, TheStartUpExchangeFollowsTheScannersAnswer)
         bool repeats;            // "RSCNSTA" again after 1000 ms
         std::int32_t errorCode;  // the error page's code, 0 none
         std::int32_t subCode;
-        int shown;               // the screen kind shown, -1 none
+        int shown;  // the screen kind shown, -1 none
     };
     const Case cases[] = {
         {1, {"RSTYP", "RMOTVER", "RSTAINF"}, false, 0, 0, kScreenIdle},
@@ -255,8 +255,7 @@ TEST_F(ShellTest, SendAllPushesEverySettingThenTheLifeCountersAndInk)
     Post(CmdId::SendAll);
     const Lines lines = h.TakeLines();
     ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(Lines(lines.end() - 5, lines.end()),
-              (Lines{"SLIFECNT:12,34", "ALLDONE", "LIFECNT", "RINK:0", "RINK:1"}));
+    EXPECT_EQ(Lines(lines.end() - 5, lines.end()), (Lines{"SLIFECNT:12,34", "ALLDONE", "LIFECNT", "RINK:0", "RINK:1"}));
     EXPECT_GT(lines.size(), 5u) << "every setting first";
     EXPECT_TRUE(System().IsLifeCountPollScheduled());
 }

@@ -293,7 +293,7 @@ TEST(OverlayTest, EachSetBitCopiesOnlyItsField)
     own.setBits = 0;
     // Which fields equal the theme's after laying the theme's field of one bit over `own`.
     const auto fromTheme = [&](const CImageRef& r) {
-        return std::array<bool, 6>{r.cellWidth == 1,          r.cellCount == 2,          r.rect == theme.rect,
+        return std::array<bool, 6>{r.cellWidth == 1,       r.cellCount == 2,        r.rect == theme.rect,
                                    r.file == u"theme.vod", r.mask == u"themeM.vod", r.ext == u".t"};
     };
     for (std::size_t i = 0; i < 6; ++i) {
@@ -386,7 +386,7 @@ TEST(ButtonStyleTest, SelectByHeightTakesTheHighestVariantThatFits)
         const CButtonStyle& style;
         int variant;
     } rows[] = {
-        {30, twoSizes, 0}, {50, twoSizes, 1}, {60, twoSizes, 2}, {200, twoSizes, 2},
+        {30, twoSizes, 0},  {50, twoSizes, 1},  {60, twoSizes, 2},    {200, twoSizes, 2},
         {10, onlyFirst, 0}, {60, onlyFirst, 0}, {9999, onlyFirst, 0},
     };
     for (const auto& row : rows) {
