@@ -1,5 +1,6 @@
 #include "support/FixtureTheme.h"
 
+#include "support/CompileSource.h"
 #include "support/TempRoot.h"
 #include "tools/source/CSourceText.h"
 #include "tools/themec/CThemeCompiler.h"
@@ -46,15 +47,7 @@ FixtureTheme& FixtureTheme::Text(std::string_view key, std::string_view utf8)
 
 std::vector<std::uint8_t> FixtureTheme::Compile(std::string_view source)
 {
-    CThemeCompiler compiler;
-    CDiagnostics diagnostics;
-    EXPECT_TRUE(compiler.AddSource(CSourceText("theme.src", std::string(source)), diagnostics));
-    for (const std::string& message : diagnostics.Messages())
-        ADD_FAILURE() << message;
-    std::vector<std::uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(compiler.Build(image, error)) << error;
-    return image;
+    return CompileSource<CThemeCompiler>("theme.src", source);
 }
 
 bool FixtureTheme::WriteTo(const TempRoot& root, WStringView panelPath) const

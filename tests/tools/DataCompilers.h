@@ -3,6 +3,7 @@
 // Helpers of the data-compiler tests: compile small sources in memory, spell bytes as hex, and a
 // fresh host folder per test for the command-line runs.
 
+#include "support/CompileSource.h"
 #include "support/FixtureTheme.h"
 #include "tools/langc/CLanguageCompiler.h"
 #include "tools/themec/CThemeCompiler.h"
@@ -24,15 +25,7 @@ inline std::vector<std::uint8_t> CompileTheme(std::string_view source) { return 
 
 inline std::vector<std::uint8_t> CompileLanguage(std::string_view source)
 {
-    CLanguageCompiler compiler;
-    CDiagnostics diagnostics;
-    EXPECT_TRUE(compiler.AddSource(CSourceText("lang.src", std::string(source)), diagnostics));
-    for (const std::string& message : diagnostics.Messages())
-        ADD_FAILURE() << message;
-    std::vector<std::uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(compiler.Build(image, error)) << error;
-    return image;
+    return CompileSource<CLanguageCompiler>("lang.src", source);
 }
 
 // "0a 1b ..." to bytes (blanks ignored).

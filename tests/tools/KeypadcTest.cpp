@@ -17,15 +17,7 @@ namespace {
 template <class Compiler>
 std::vector<std::uint8_t> Compile(std::string_view source)
 {
-    Compiler compiler;
-    CDiagnostics diagnostics;
-    EXPECT_TRUE(compiler.AddSource(CSourceText("k.keys", std::string(source)), diagnostics));
-    for (const std::string& message : diagnostics.Messages())
-        ADD_FAILURE() << message;
-    std::vector<std::uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(compiler.Build(image, error)) << error;
-    return image;
+    return CompileSource<Compiler>("k.keys", source);
 }
 
 // The messages of a source that must be refused.
