@@ -10,6 +10,7 @@
 #include "ui/controls/CListRowButton.h"
 #include "ui/theme/CThemeLayouts.h"
 #include "platform/gdi/CFontTable.h"
+#include "support/DejaVuFonts.h"
 #include "support/FixtureTheme.h"
 #include "support/ImageFixture.h"
 #include "support/PageHarness.h"
@@ -29,7 +30,6 @@ constexpr WStringView kTheme = u"\\NandFlash\\Brindlewick\\Themes\\Controls\\";
 constexpr int kX = 100;
 constexpr int kY = 100;
 constexpr COLORREF kPageColor = RGB(0, 0, 255);
-const std::string kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
 using controltest::CellColour;
 using controltest::CellOfPixel;
@@ -41,14 +41,8 @@ image_fixture::Picture Strip(int cellWidth, int height, int cells)
 
 class ButtonDrawTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        platform::CFontTable& table = platform::CFontTable::Instance();
-        table.RemoveAll();
-        ASSERT_EQ(table.AddFontFile(kFontFolder + "DejaVuSans.ttf"), 1) << "fonts-dejavu-core is needed";
-        ASSERT_EQ(table.AddFontFile(kFontFolder + "DejaVuSansMono.ttf"), 1);
-    }
-    static void TearDownTestSuite() { platform::CFontTable::Instance().RemoveAll(); }
+    static void SetUpTestSuite() { testfonts::LoadDejaVuSansAndMono(); }
+    static void TearDownTestSuite() { testfonts::UnloadFonts(); }
 
     // Style 0: 60 x 40 from a nine-cell strip; style 14: a 99 x 20 two-cell progress strip;
     // style 8: an edit field whose value text is DejaVu Sans Mono.

@@ -8,6 +8,7 @@
 #include "ui/gdi/CGdiTextContext.h"
 #include "ui/gdi/GdiText.h"
 #include "ui/theme/CTextStyle.h"
+#include "support/DejaVuFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ using platform::CSurface;
 
 namespace {
 
-const std::string kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr COLORREF kInk = RGB(255, 255, 255);
 
 LOGFONT Description(LONG height, WStringView face)
@@ -35,14 +35,8 @@ LOGFONT Description(LONG height, WStringView face)
 
 class TextTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        platform::CFontTable& table = platform::CFontTable::Instance();
-        table.RemoveAll();
-        ASSERT_EQ(table.AddFontFile(kFontFolder + "DejaVuSans.ttf"), 1) << "fonts-dejavu-core is needed";
-        ASSERT_EQ(table.AddFontFile(kFontFolder + "DejaVuSansMono.ttf"), 1);
-    }
-    static void TearDownTestSuite() { platform::CFontTable::Instance().RemoveAll(); }
+    static void SetUpTestSuite() { testfonts::LoadDejaVuSansAndMono(); }
+    static void TearDownTestSuite() { testfonts::UnloadFonts(); }
 
     TextTest()
     {
