@@ -280,8 +280,13 @@ public:
     // 1 when the chosen identifier may be confirmed (checks first while unchecked).
     int IsScannerIdFree();
     void SetScannerIdValue(std::int32_t identifier);
-    void SetTempScannerId(int on);
-    void ApplyScannerId(int on);
+    // On non-zero: sets the chosen identifier as the scanner's temporary one ("TEMPID:" with 0)
+    // and arms the 15-minute timer, once per run; true when the line was queued. On 0 (the timer
+    // ran out): drops it ("KILLID"); false.
+    [[nodiscard]] bool SetTempScannerId(int on);
+    // Confirms the chosen identifier ("TEMPID:" with 1) when the scanner's check allows it; true
+    // when the line was queued.
+    [[nodiscard]] bool ApplyScannerId(int on);
     // WM_COMMAND 510 at the main window: the answer of a "CHECKID" that the command state sent.
     void OnScannerIdChecked();
 

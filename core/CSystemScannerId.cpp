@@ -59,43 +59,52 @@ void CSystem::SetScannerIdValue(std::int32_t identifier)
     RefreshCommandButtons(PaintHold::Hold);
 }
 
-void CSystem::SetTempScannerId(int on)
+bool CSystem::SetTempScannerId(int on)
 {
     if (on != 0) {
         if (m_tempIdState != 0 || !IsScannerIdInRange(m_scannerId)) {
-            return;
+            return false;
         }
-        ArmTempIdTimer(static_cast<std::int32_t>(kTempScannerIdTime));
         m_commandText.Begin("TEMPID:");
         m_commandText.AddNumber(0);
         m_commandText.AddNumber(m_scannerId);
-        SendOrDrop(m_commandText.Text());
+        // A line that the link refused set nothing on the scanner: no timer, and the state stays
+        // 0 so that the operator may try again.
+        if (!Send(m_commandText.Text())) {
+            return false;
+        }
+        ArmTempIdTimer(static_cast<std::int32_t>(kTempScannerIdTime));
         m_tempIdConfirmed = false;
         m_tempIdState = 1;
         RefreshCommandButtons(PaintHold::Hold);
-        return;
+        return true;
     }
     // A confirmed identifier stays: an expiry already on its way must not drop it.
     if (m_tempIdState != 1 || m_tempIdConfirmed) {
-        return;
+        return false;
     }
     ArmTempIdTimer(-1);
     SendOrDrop("KILLID");
     m_tempIdState = 2;
     RefreshCommandButtons(PaintHold::Off);
+    return false;
 }
 
-void CSystem::ApplyScannerId(int on)
+bool CSystem::ApplyScannerId(int on)
 {
     if (on == 0 || IsScannerIdFree() != 1) {
-        return;
+        return false;
     }
     m_commandText.Begin("TEMPID:");
     m_commandText.AddNumber(1);
     m_commandText.AddNumber(m_scannerId);
-    SendOrDrop(m_commandText.Text());
+    // A refused line confirmed nothing: the temporary identifier and its timer stay.
+    if (!Send(m_commandText.Text())) {
+        return false;
+    }
     ArmTempIdTimer(-1);
     m_tempIdConfirmed = true;
     m_scannerIdCheck = 1;
     RefreshCommandButtons(PaintHold::Hold);
+    return true;
 }

@@ -196,27 +196,34 @@ TEST_F(ScannerIdTest, TemporaryIdentifierLifecycle)
     System().RegisterButton(1, &set);
     // Outside 1 to 9999 nothing is sent.
     System().SetScannerIdValue(0);
-    System().SetTempScannerId(1);
+    EXPECT_FALSE(System().SetTempScannerId(1));
     EXPECT_EQ(System().TempScannerIdState(), 0);
     EXPECT_FALSE(set.m_enabled);
     System().SetScannerIdValue(1234);
     EXPECT_TRUE(set.m_enabled);
     (void)TakeLines();
 
-    System().SetTempScannerId(1);
-    System().SetTempScannerId(1);
+    // A line that the link refuses sets nothing and may be tried again.
+    m_sender.SetRefusing(true);
+    EXPECT_FALSE(System().SetTempScannerId(1));
+    EXPECT_EQ(System().TempScannerIdState(), 0);
+    EXPECT_EQ(System().TempIdTimer().Delay(), COneShotTimer::Disarmed);
+    m_sender.SetRefusing(false);
+
+    EXPECT_TRUE(System().SetTempScannerId(1));
+    EXPECT_FALSE(System().SetTempScannerId(1));
     EXPECT_EQ(TakeLines(), Lines{"TEMPID:0,1234"});
     EXPECT_EQ(System().TempScannerIdState(), 1);
     EXPECT_EQ(System().TempIdTimer().Delay(), static_cast<std::int32_t>(kTempScannerIdTime));
     EXPECT_FALSE(set.m_enabled);
     // The timer ran out (WM_COMMAND 567): one "KILLID".
-    System().SetTempScannerId(0);
-    System().SetTempScannerId(0);
+    EXPECT_FALSE(System().SetTempScannerId(0));
+    EXPECT_FALSE(System().SetTempScannerId(0));
     EXPECT_EQ(TakeLines(), Lines{"KILLID"});
     EXPECT_EQ(System().TempScannerIdState(), 2);
     EXPECT_EQ(System().TempIdTimer().Delay(), COneShotTimer::Disarmed);
     // Once per run.
-    System().SetTempScannerId(1);
+    EXPECT_FALSE(System().SetTempScannerId(1));
     EXPECT_EQ(TakeLines(), Lines{});
     System().UnregisterButton(1);
 }
@@ -226,23 +233,23 @@ TEST_F(ScannerIdTest, ConfirmationPreventsTheDrop)
     Start();
     AnswerWith(u"", 0);
     System().SetScannerIdValue(1234);
-    System().SetTempScannerId(1);
+    ASSERT_TRUE(System().SetTempScannerId(1));
     (void)TakeLines();
-    System().ApplyScannerId(1);
+    EXPECT_TRUE(System().ApplyScannerId(1));
     EXPECT_EQ(TakeLines(), (Lines{"CHECKID", "TEMPID:1,1234"}));
     EXPECT_EQ(System().TempIdTimer().Delay(), COneShotTimer::Disarmed);
     EXPECT_EQ(System().ScannerIdCheck(), 1);
     EXPECT_EQ(System().TempScannerIdState(), 1);
     // An expiry already on its way drops nothing; a second confirmation is refused.
-    System().SetTempScannerId(0);
-    System().ApplyScannerId(1);
+    EXPECT_FALSE(System().SetTempScannerId(0));
+    EXPECT_FALSE(System().ApplyScannerId(1));
     EXPECT_EQ(TakeLines(), Lines{});
     // A refused check confirms nothing.
     FreshRoot();
     Start();
     AnswerWith(u"", 3);
     System().SetScannerIdValue(1234);
-    System().ApplyScannerId(1);
+    EXPECT_FALSE(System().ApplyScannerId(1));
     EXPECT_EQ(TakeLines(), Lines{"CHECKID"});
     Silent();
 }

@@ -371,7 +371,7 @@ void CMainWnd::OnPowerDownRequest(LPARAM)
     RunTurnOffBox(0);
 }
 
-void CMainWnd::OnTempScannerIdTimer(LPARAM) { System()->SetTempScannerId(0); }
+void CMainWnd::OnTempScannerIdTimer(LPARAM) { (void)System()->SetTempScannerId(0); }
 
 void CMainWnd::OnPowerDownTimer(LPARAM)
 {
