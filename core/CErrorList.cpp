@@ -47,7 +47,7 @@ int CInkItem::Action(HWND parent)
 int CInkItem::Refresh()
 {
     const std::int32_t percent = m_ink != nullptr ? m_ink->GetInkLevel(m_kind) : 0;
-    if (percent > 9) {
+    if (percent > kInkWarningPercent) {
         m_level = ERROR_LEVEL_RESOLVED;
         return 1;
     }
@@ -99,7 +99,7 @@ void CErrorList::Update()
 
 void CErrorList::OnInkLevel(std::int32_t kind, std::int32_t percent, IInkStatus* ink)
 {
-    if (percent <= 9) {
+    if (percent <= kInkWarningPercent) {
         const bool isError = percent == 0;
         if (kind == ERROR_KIND_INK_ENDORSER) {
             Add(std::make_unique<CInkEndorserItem>(isError, ink));

@@ -25,6 +25,10 @@ inline constexpr std::int32_t ERROR_LEVEL_RESOLVED = 2;
 inline constexpr std::int32_t ERROR_KIND_INK_IMPRINTER = 0;
 inline constexpr std::int32_t ERROR_KIND_INK_ENDORSER = 1;
 
+// An ink level in percent at or below this (and above 0) is a warning, at 0 or below an error;
+// the ink page shows the same limits.
+inline constexpr std::int32_t kInkWarningPercent = 9;
+
 // What the ink items ask of the system: the current ink levels and the page that deals with them.
 // Implemented by the central system object.
 class IInkStatus {
@@ -66,7 +70,7 @@ public:
 
     void GetItemText(WString& out) const override;
     int Action(HWND parent) override;
-    // Above 9 % the item is resolved (level 2, returns 1); otherwise a warning above 0 %, an
+    // Above kInkWarningPercent the item is resolved (level 2, returns 1); otherwise a warning above 0 %, an
     // error at 0 % or below, and returns 0.
     int Refresh() override;
 
@@ -99,8 +103,8 @@ public:
     // Refreshes every item and drops the resolved ones; works out the worst level and tells the
     // list window when an item went.
     void Update();
-    // The ink handling: for a new ink level `percent` of `kind`, an item when it is at most 9 %
-    // (an error at 0 %), then Update.
+    // The ink handling: for a new ink level `percent` of `kind`, an item when it is at most
+    // kInkWarningPercent (an error at 0 %), then Update.
     void OnInkLevel(std::int32_t kind, std::int32_t percent, IInkStatus* ink);
 
     // 0 nothing to show, 1 warnings only, 2 at least one error.

@@ -59,11 +59,14 @@ inline constexpr UINT PaperOffsetsWritten = 552;
 inline constexpr UINT ErrorLevelChanged = 560;    // the error list's highest level changed
 inline constexpr UINT ErrorListChanged = 561;     // items were added or removed
 inline constexpr UINT ScannerModelChanged = 562;  // the main screens are rebuilt
-inline constexpr UINT ImageGuard = 564;           // the image-transfer guard timer ran out
-inline constexpr UINT BusyIndicator = 565;        // lParam 1 on, 0 off
-inline constexpr UINT PowerDownRequest = 566;     // posted for the scanner's "PWRDWN"
-inline constexpr UINT TempScannerIdTimer = 567;   // the temporary identifier ran out
-inline constexpr UINT PowerDownTimer = 568;       // the power-down delay ran out
+// The language page chose another language (lParam: its number); the main window applies it
+// from its own loop, once the page and its menu are gone.
+inline constexpr UINT LanguageChosen = 563;
+inline constexpr UINT ImageGuard = 564;          // the image-transfer guard timer ran out
+inline constexpr UINT BusyIndicator = 565;       // lParam 1 on, 0 off
+inline constexpr UINT PowerDownRequest = 566;    // posted for the scanner's "PWRDWN"
+inline constexpr UINT TempScannerIdTimer = 567;  // the temporary identifier ran out
+inline constexpr UINT PowerDownTimer = 568;      // the power-down delay ran out
 
 // Workers.
 inline constexpr UINT LogExportDone = 580;       // 1 when not every file was copied, else 0

@@ -111,6 +111,7 @@ private:
     void OnStartupExchangeEnd(LPARAM);
     void OnErrorLevelChanged(LPARAM);
     void OnScannerModelChanged(LPARAM);
+    void OnLanguageChosen(LPARAM);
     void OnImageGuard(LPARAM);
     void OnBusyIndicator(LPARAM);
     void OnPowerDownRequest(LPARAM);

@@ -74,6 +74,7 @@ const CMainWnd::Notification CMainWnd::kNotifications[] = {
     {CmdId::StartupExchangeEnd, &CMainWnd::OnStartupExchangeEnd},
     {CmdId::ErrorLevelChanged, &CMainWnd::OnErrorLevelChanged},
     {CmdId::ScannerModelChanged, &CMainWnd::OnScannerModelChanged},
+    {CmdId::LanguageChosen, &CMainWnd::OnLanguageChosen},
     {CmdId::ImageGuard, &CMainWnd::OnImageGuard},
     {CmdId::BusyIndicator, &CMainWnd::OnBusyIndicator},
     {CmdId::PowerDownRequest, &CMainWnd::OnPowerDownRequest},
@@ -330,6 +331,13 @@ void CMainWnd::OnScannerModelChanged(LPARAM)
 {
     for (CPageMain* screen : Screens()) {
         screen->ReloadLayout();
+    }
+}
+
+void CMainWnd::OnLanguageChosen(LPARAM value)
+{
+    if (value >= 0 && value <= INT32_MAX) {
+        System()->SelectThemeAndLanguage({}, int(value));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/ContentIds.h"
 #include "foundation/runtime/CSettingsWorker.h"
 #include "core/profiles/CProfile.h"
+#include "core/texts/Texts.h"
 #include "core/users/CUserAccount.h"
 #include "foundation/files/CConfigFile.h"
 #include "foundation/util/CFolderTable.h"
@@ -382,6 +383,26 @@ TEST_F(ShellTest, AProfileCommitReloadsTheScreensAtOnce)
     idle.m_mainButtons[0] = Cid::Stop;
     (void)Main().SendCommand(CmdId::ProfileCommitted, 0);
     EXPECT_EQ(Main().Screen(kScreenIdle)->MainButton(0)->GetContentId(), Cid::Stop);
+}
+
+TEST_F(ShellTest, AChosenLanguageIsAppliedFromTheLoopAndRebuildsTheScreens)
+{
+    StartUp();
+    System().SystemData().Record().language = 7;
+    System().SelectThemeAndLanguage({}, 7);
+    h.RunUntilIdle();
+    const HWND idleBefore = Main().Screen(kScreenIdle)->GetSafeHwnd();
+    Post(CmdId::LanguageChosen, 9);
+    EXPECT_EQ(System().SystemData().Record().language, 9);
+    EXPECT_EQ(System().Texts().LanguageName(), u"09");
+    EXPECT_EQ(GetText(u"@Text.Yes"), u"Yes");
+    ASSERT_NE(Main().Screen(kScreenIdle), nullptr);
+    EXPECT_NE(Main().Screen(kScreenIdle)->GetSafeHwnd(), idleBefore) << "the screens are made again";
+    // A negative number is no language: nothing is reloaded.
+    const HWND idleAfter = Main().Screen(kScreenIdle)->GetSafeHwnd();
+    Post(CmdId::LanguageChosen, -1);
+    EXPECT_EQ(Main().Screen(kScreenIdle)->GetSafeHwnd(), idleAfter);
+    EXPECT_EQ(System().SystemData().Record().language, 9);
 }
 
 TEST_F(ShellTest, TheScannersServiceRequestLogsTheServiceTechnicianOn)
