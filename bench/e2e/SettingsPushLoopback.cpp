@@ -95,7 +95,7 @@ void BM_SettingsPushAgainstSimulator(benchmark::State& state)
         return;
     }
     const std::size_t lines = cursor - first - 1;
-    panel.Window().PumpFor(20);
+    panel.Loop().PumpFor(20);
 
     CAllDoneWatch watch(sim);
     for (auto _ : state) {

@@ -1,8 +1,9 @@
-// CPU time of the idle system over 10 seconds: the central system object started against two
-// simulated controllers, the serial link on a pseudo-terminal and the UDP link on loopback, the
-// start-up exchange done, and then nothing happening. The link threads, the event log's writer,
-// the storage monitor and the timers all block; the figure is the whole process's CPU time, the
-// two idle simulators included, so it is an upper bound for the panel's own threads.
+// CPU time of the idle panel over 10 seconds: the panel in process (the real main window and its
+// screens on a headless display) started against two simulated controllers, the serial link on a
+// pseudo-terminal and the UDP link on loopback, the start-up exchange done and the idle screen
+// painted, and then nothing happening. The link threads, the event log's writer, the storage
+// monitor and the timers all block; the figure is the whole process's CPU time, the two idle
+// simulators included, so it is an upper bound for the panel's own threads.
 
 #include "e2e/PanelAgainstSim.h"
 
@@ -43,7 +44,7 @@ void BM_SystemIdleCpu(benchmark::State& state)
             state.SkipWithError("a link does not answer");
             break;
         }
-        panel.Window().PumpFor(200);  // everything has settled into its wait
+        panel.Loop().PumpFor(200);  // everything has settled into its wait
         const double before = ProcessCpuMicroseconds();
         std::this_thread::sleep_for(std::chrono::seconds(10));
         state.counters["idle_cpu_us_10s"] = ProcessCpuMicroseconds() - before;

@@ -32,7 +32,7 @@ void BM_TapToWire(benchmark::State& state)
         state.SkipWithError("the first push did not end");
         return;
     }
-    panel.Window().PumpFor(20);
+    panel.Loop().PumpFor(20);
 
     double dispatchSeconds = 0;
     for (auto _ : state) {

@@ -104,11 +104,11 @@ TEST(EndToEndDroppedDatagramsConcurrent, LostRequestsAreWaitedOutAndLoggedOnceAn
 
     // "SENDALL", sent again while the panel has not received it.
     const std::size_t pushStart = sim.Transcript().size();
-    for (int attempt = 0; attempt < 5 && !panel.Window().HasHandled(CmdId::SendAll); ++attempt) {
+    for (int attempt = 0; attempt < 5 && !panel.Loop().HasHandled(CmdId::SendAll); ++attempt) {
         ASSERT_TRUE(sim.Send("SENDALL"));
-        (void)panel.Window().PumpUntil([&] { return panel.Window().HasHandled(CmdId::SendAll); }, 2000);
+        (void)panel.Loop().PumpUntil([&] { return panel.Loop().HasHandled(CmdId::SendAll); }, 2000);
     }
-    ASSERT_TRUE(panel.Window().HasHandled(CmdId::SendAll));
+    ASSERT_TRUE(panel.Loop().HasHandled(CmdId::SendAll));
     const auto lastRequestSent = [&] {
         for (const Exchange& exchange : PanelRequests(sim, pushStart)) {
             if (exchange.request == "RINK:1") {
@@ -117,8 +117,8 @@ TEST(EndToEndDroppedDatagramsConcurrent, LostRequestsAreWaitedOutAndLoggedOnceAn
         }
         return false;
     };
-    ASSERT_TRUE(panel.Window().PumpUntil(lastRequestSent, 60000));
-    panel.Window().PumpFor(500);  // the last request's answer or time-out
+    ASSERT_TRUE(panel.Loop().PumpUntil(lastRequestSent, 60000));
+    panel.Loop().PumpFor(500);  // the last request's answer or time-out
 
     // Every line once, in order, whatever was lost; without the clip detection's answer its two
     // commands are not sent.

@@ -19,23 +19,24 @@ using image_fixture::Flat;
 
 PanelSetup WithRealCache(int pair, std::function<void(SimScannerModel&)> scanner = {})
 {
-    PanelSetup setup{PanelLink::Udp, PairOf(77, pair), std::move(scanner)};
-    setup.imageCache = [] { return std::make_unique<CImageCache>(); };
-    return setup;
+    return PanelSetup{PanelLink::Udp, PairOf(77, pair), std::move(scanner)};
 }
 
 CImageCache& CacheOf(CPanelAgainstSim& panel) { return dynamic_cast<CImageCache&>(*panel.System().ImageCache()); }
 
 TEST(EndToEndImageCacheConcurrent, DisplayImageDrawsOntoTheScreen)
 {
-    platform::CHeadlessDisplay display;
-    platform::CUiSystem ui(display);
-    ASSERT_TRUE(ui.IsRunning());
-    ui.Screen().Surface().Fill(image_fixture::kWhite);
     CPanelAgainstSim panel;
     std::string error;
     ASSERT_TRUE(panel.Start(WithRealCache(60), error)) << error;
     ASSERT_TRUE(panel.CompleteStartUp());
+    // The loop is not pumped from here on, so nothing paints over what the scanner draws.
+    platform::CHeadlessDisplay& display = panel.Display();
+    {
+        auto screen = platform::GetScreenDC();
+        ASSERT_NE(screen, nullptr);
+        (void)screen->FillRect(RECT{0, 0, 640, 480}, platform::CBrush(platform::PixelToColor(image_fixture::kWhite)));
+    }
     // 40 x 20: green with a transparent frame 5 pixels wide, centred at (300, 230).
     const image_fixture::Picture mask = image_fixture::InsetMask(40, 20, 5);
     ASSERT_TRUE(image_fixture::WriteVodWithMask(panel.Root(), systemtest::kProgramFolder + u"Images\\Logo.vod",
@@ -108,12 +109,12 @@ TEST(EndToEndImageCacheConcurrent, ScannedImageInThousandByteBlocksIsDecodedInto
         << error;
     ASSERT_TRUE(panel.CompleteStartUp());
     systemtest::CRecordingButton button(4700);
-    panel.System().RegisterButton(77, &button);
+    panel.System().RegisterButton(0x7FFF0077, &button);
     button.m_waiting = true;
     const std::size_t first = panel.Sim().PanelFrameCount();
-    panel.System().QueueImageRequest(77, 1, 0);
+    panel.System().QueueImageRequest(0x7FFF0077, 1, 0);
     panel.System().OnImageAvailable(1);
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return !button.m_waiting; }, 20000));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return !button.m_waiting; }, 20000));
     const std::vector<std::string> texts = PanelTexts(panel.Sim(), first);
     EXPECT_EQ(button.m_symbolImage, u"ImageScan_1_0.jpg") << testing::PrintToString(texts) << button.m_symbolId;
     EXPECT_NE(std::find(texts.begin(), texts.end(), "imgblk2:0"), texts.end());
@@ -133,7 +134,7 @@ TEST(EndToEndImageCacheConcurrent, ScannedImageInThousandByteBlocksIsDecodedInto
         EXPECT_NEAR((p >> 10) & 0x1F, o[2] >> 3, 1);
     }
     CacheOf(panel).Release(handle);
-    panel.System().UnregisterButton(77);
+    panel.System().UnregisterButton(0x7FFF0077);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ using namespace e2e;
 
 namespace {
 
-constexpr std::uint32_t kButtonSerial = 77;
+// Far above the serials of the screens' own buttons.
+constexpr std::uint32_t kButtonSerial = 0x7FFF0077;
 constexpr std::uint32_t kNoImageContentId = 4735;
 
 // A JPEG-framed image of `size` bytes: start marker, an APP0 header, bytes of every value (LF, CR,
@@ -39,7 +40,7 @@ bool FetchImage(CPanelAgainstSim& panel, systemtest::CRecordingButton& button)
     button.m_symbolId = 0;
     panel.System().QueueImageRequest(kButtonSerial, 0, 0);
     panel.System().OnImageAvailable(1);
-    return panel.Window().PumpUntil([&] { return !button.m_waiting; }, 20000);
+    return panel.Loop().PumpUntil([&] { return !button.m_waiting; }, 20000);
 }
 
 std::size_t CountFrames(const CScannerSim& sim, std::string_view text, std::size_t first)
@@ -65,11 +66,11 @@ TEST(EndToEndImagesConcurrent, ImageIsReceivedWholeIntoTheImageBuffer)
         const std::string jpeg = JpegBytes(row.imageSize, row.pair);
         CPanelAgainstSim panel;
         std::string error;
-        ASSERT_TRUE(panel.Start({row.link, PairOf(77, row.pair),
-                                 [&](SimScannerModel& m) {
-                                     m.image = jpeg;
-                                     m.imageBlockSize = row.blockSize;
-                                 }},
+        ASSERT_TRUE(panel.Start(WithRecordingImages({row.link, PairOf(77, row.pair),
+                                                     [&](SimScannerModel& m) {
+                                                         m.image = jpeg;
+                                                         m.imageBlockSize = row.blockSize;
+                                                     }}),
                                 error))
             << error;
         ASSERT_TRUE(panel.CompleteStartUp());
@@ -92,7 +93,7 @@ TEST(EndToEndImagesConcurrent, ImageIsReceivedWholeIntoTheImageBuffer)
             (row.imageSize + static_cast<std::size_t>(row.blockSize) - 1) / static_cast<std::size_t>(row.blockSize);
         // Every block was answered 0 (the last answer goes out after the handler has stored it).
         const char* blockAnswer = row.blockSize == 128 ? "imgblock:0" : "imgblk2:0";
-        EXPECT_TRUE(panel.Window().PumpUntil([&] { return CountFrames(panel.Sim(), blockAnswer, first) >= blocks; }));
+        EXPECT_TRUE(panel.Loop().PumpUntil([&] { return CountFrames(panel.Sim(), blockAnswer, first) >= blocks; }));
         EXPECT_EQ(CountFrames(panel.Sim(), blockAnswer, first), blocks);
         EXPECT_EQ(panel.Sim().Violations(), std::vector<std::string>{});
         panel.System().UnregisterButton(kButtonSerial);
@@ -104,7 +105,8 @@ TEST(EndToEndImagesConcurrent, FailedTransfersEndCleanlyAndTheNextOneWorks)
     const std::string jpeg = JpegBytes(4000, 7);  // four blocks; the guard allows 4000 / 4 + 100 ms
     CPanelAgainstSim panel;
     std::string error;
-    ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 35), [&](SimScannerModel& m) { m.image = jpeg; }}, error))
+    ASSERT_TRUE(panel.Start(
+        WithRecordingImages({PanelLink::Udp, PairOf(77, 35), [&](SimScannerModel& m) { m.image = jpeg; }}), error))
         << error;
     ASSERT_TRUE(panel.CompleteStartUp());
     systemtest::CRecordingButton button(4700);
@@ -131,10 +133,10 @@ TEST(EndToEndImagesConcurrent, FailedTransfersEndCleanlyAndTheNextOneWorks)
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
-        const std::size_t ended = panel.Window().CountHandled(failure.ends);
+        const std::size_t ended = panel.Loop().CountHandled(failure.ends);
         failure.misbehave();
         ASSERT_TRUE(FetchImage(panel, button));
-        EXPECT_GT(panel.Window().CountHandled(failure.ends), ended);
+        EXPECT_GT(panel.Loop().CountHandled(failure.ends), ended);
         EXPECT_EQ(button.m_symbolId, kNoImageContentId);
         EXPECT_TRUE(button.m_symbolImage.empty());
         EXPECT_TRUE(panel.Images().AddedImages().empty());

@@ -1,31 +1,38 @@
 #pragma once
 
-// The panel's core against the simulated scanner controller, for the end-to-end tests and the
-// benchmarks: a temporary storage root, the real central system object with its real link
-// threads and handlers, and the simulator on the other end of one link: UDP on a loopback pair
-// of addresses of the caller's own (panel model B), or a pseudo-terminal (panel model A, whose
-// UDP link is still bound to the pair's panel address so that no test binds port 5100 on every
-// address). The main window is a recording stand-in; CMainWindowStandIn does with the posts
-// what the main window will do with them. Header-only, so that the benchmarks can use it too.
+// The panel against the simulated scanner controller, for the end-to-end tests and the
+// benchmarks: the program's own start in process (a temporary storage root laid out by the
+// shipped-data step, a headless display on real time, the real user interface, the real central
+// system object with its real link threads and handlers, and the application object with the
+// real main window, its screens and menus), and the simulator on the other end of one link: UDP
+// on a loopback pair of addresses of the caller's own (panel model B), or a pseudo-terminal
+// (panel model A, whose UDP link is still bound to the pair's panel address so that no test binds
+// port 5100 on every address). Header-only, so that the benchmarks can use it too.
 //
-// Everything runs on the caller's thread (the user-interface thread of the test) except the
-// link threads, the simulator and the workers. Every wait is generous: it runs out only when
-// something is wrong.
+// The message loop runs only while the test pumps it (CPanelLoop), on the caller's thread, which
+// is the user-interface thread; the link threads, the simulator and the workers run on their
+// own. Every wait is generous: it runs out only when something is wrong.
 
 #include "core/CSystem.h"
 #include "core/CSystemData.h"
 #include "core/IImageCache.h"
-#include "foundation/runtime/CSettingsWorker.h"
-#include "foundation/runtime/CStorageMonitor.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/CommandIds.h"
-#include "foundation/util/TextUtil.h"
-#include "platform/fs/Files.h"
+#include "pages/PageRegistry.h"
+#include "platform/display/CHeadlessDisplay.h"
+#include "platform/ui/CUiSystem.h"
+#include "platform/ui/WindowApi.h"
 #include "support/LoopbackBlock.h"
-#include "support/RecordingPoster.h"
+#include "support/ShippedRoot.h"
 #include "support/SystemPeers.h"
-#include "support/TempRoot.h"
 #include "tools/scanner-sim/CScannerSim.h"
+#include "ui/images/CImageCache.h"
+#include "ui/pages/CSystemUi.h"
+#include "ui/shell/CMainWnd.h"
+#include "ui/shell/CMenuService1.h"
+#include "ui/shell/CPageMain.h"
+#include "ui/shell/CPanelApp.h"
+#include "ui/theme/CThemeLayouts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,7 +69,8 @@ enum class PanelLink : std::uint8_t {
 
 inline const char* LinkName(PanelLink link) { return link == PanelLink::Udp ? "udp" : "serial"; }
 
-// The image cache: keeps the JPEG images handed to it instead of decoding them.
+// An image cache that keeps the JPEG images handed to it instead of decoding them (and draws
+// nothing).
 class CRecordingImageCache final : public IImageCache {
 public:
     struct Added {
@@ -98,43 +106,51 @@ private:
     std::vector<Added> m_added;
 };
 
-// What the main window does with the posts that reach it, as far as the link and the core need:
-// the start-up exchange ("RSCNSTA" repeated every second until the scanner is ready, then
-// "RSTYP", "RMOTVER", "RSTAINF", and the link state made ready when the exchange has ended),
-// "SENDALL", the scanner's reports, the life counters into "DataBackup.txt", the ink counters, the
-// image transfer, the USB stick's arrival and removal, and the settings transfer (the system's
-// own steps, with the stick import's hand-over on the stick's removal). Runs on the caller's
-// thread.
-class CMainWindowStandIn {
+// A notification that reached the main window (WM_COMMAND with code 0), in the order handled.
+struct HandledCommand {
+    UINT id = 0;
+    LPARAM value = 0;
+};
+
+// The program's message loop, run by the test: every message goes through the application
+// object's hooks (as in the program, modal loops included) and is dispatched; the notifications
+// that reach the main window are noted on the way.
+class CPanelLoop final : public platform::IMessageHooks {
 public:
     using Clock = std::chrono::steady_clock;
 
-    CMainWindowStandIn(CSystem& system, testsupport::RecordingPoster& poster) : m_system(system), m_poster(poster) {}
-    CMainWindowStandIn(const CMainWindowStandIn&) = delete;
-    CMainWindowStandIn& operator=(const CMainWindowStandIn&) = delete;
+    CPanelLoop(platform::CHeadlessDisplay& display, CPanelApp& app) : m_display(display), m_app(app) {}
+    CPanelLoop(const CPanelLoop&) = delete;
+    CPanelLoop& operator=(const CPanelLoop&) = delete;
 
-    // What the main window's first timer does: sends "RSCNSTA".
-    void BeginStartUp() { (void)m_system.Send("RSCNSTA"); }
+    bool PreTranslateMessage(MSG& msg) override
+    {
+        const CMainWnd* main = m_app.MainWindow();
+        if (main != nullptr && msg.hwnd == main->GetSafeHwnd() && msg.message == WM_COMMAND &&
+            CommandCode(msg.wParam) == 0) {
+            m_handled.push_back({CommandId(msg.wParam), msg.lParam});
+        }
+        return m_app.PreTranslateMessage(msg);
+    }
+    bool OnIdle(long count) override { return m_app.OnIdle(count); }
 
-    // Handles the posts that arrived since the last call, in order, and runs the repeat of the
-    // start-up exchange when it is due.
+    // Handles everything that is waiting now, then the idle work. Nothing once the loop has
+    // seen WM_QUIT (the program's loop would have ended).
     void Pump()
     {
-        const std::vector<testsupport::PostedMessage> posts = m_poster.Posts();
-        for (; m_next < posts.size(); ++m_next) {
-            const testsupport::PostedMessage& post = posts[m_next];
-            if (post.window == systemtest::kMainWindow && post.message == WM_COMMAND) {
-                m_handled.push_back(post.Id());
-                OnCommand(post.Id(), post.lParam);
-            }
+        if (m_quit) {
+            return;
         }
-        if (m_repeatAt && Clock::now() >= *m_repeatAt) {
-            m_repeatAt.reset();
-            (void)m_system.Send("RSCNSTA");
+        if (!platform::PumpMessages()) {
+            m_quit = true;
+            return;
+        }
+        for (long count = 0; count < 1000 && OnIdle(count); ++count) {
         }
     }
 
-    // Pumps until `done` holds; false when it does not within the time-out.
+    // Pumps until `done` holds; false when it does not within the time-out. Between pumps it
+    // waits for the next post or touch, at most 5 ms (so that timers run when due).
     bool PumpUntil(const std::function<bool()>& done, std::int32_t timeoutMs = kGenerousMs)
     {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -143,10 +159,12 @@ public:
             if (done()) {
                 return true;
             }
-            if (Clock::now() >= deadline) {
+            const auto now = Clock::now();
+            if (now >= deadline) {
                 return false;
             }
-            (void)m_poster.WaitForCount(m_next + 1, std::chrono::milliseconds(5));
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+            m_display.WaitForEvents(static_cast<std::int32_t>(std::min<std::int64_t>(5, left + 1)));
         }
     }
     // Pumps for a while, for what the test cannot wait on.
@@ -155,207 +173,33 @@ public:
         (void)PumpUntil([] { return false; }, ms);
     }
 
-    // The identifiers handled so far, in order.
-    const std::vector<UINT>& Handled() const { return m_handled; }
-    bool HasHandled(UINT id) const { return std::find(m_handled.begin(), m_handled.end(), id) != m_handled.end(); }
+    // The notifications handled so far, in order.
+    const std::vector<HandledCommand>& Handled() const { return m_handled; }
+    bool HasHandled(UINT id) const { return CountHandled(id) != 0; }
     std::size_t CountHandled(UINT id) const
     {
-        return static_cast<std::size_t>(std::count(m_handled.begin(), m_handled.end(), id));
+        return static_cast<std::size_t>(
+            std::count_if(m_handled.begin(), m_handled.end(), [id](const HandledCommand& c) { return c.id == id; }));
     }
-    // The start-up answers seen (532), the busy indicator's posts (565), the scanner states (524).
-    const std::vector<std::int32_t>& StartupAnswers() const { return m_startupAnswers; }
-    const std::vector<LPARAM>& BusyPosts() const { return m_busy; }
-    const std::vector<std::int32_t>& ScannerStates() const { return m_states; }
-    const CCounterValues& Counters() const { return m_counters; }
-    const std::array<WString, 2>& EndorserTexts() const { return m_texts; }
-    // The results of the settings workers (582 export, 581 import).
-    const std::vector<LPARAM>& ExportResults() const { return m_exportResults; }
-    const std::vector<LPARAM>& ImportResults() const { return m_importResults; }
+    // The long parameters of notification `id`, in order (the workers' results).
+    std::vector<LPARAM> ValuesOf(UINT id) const
+    {
+        std::vector<LPARAM> values;
+        for (const HandledCommand& c : m_handled) {
+            if (c.id == id) {
+                values.push_back(c.value);
+            }
+        }
+        return values;
+    }
+    // Whether WM_QUIT has come (the hand-over to the Updater, "Z_QUIT").
+    bool QuitSeen() const { return m_quit; }
 
 private:
-    void OnCommand(UINT id, LPARAM value)
-    {
-        AnswerValues& v = m_system.Values();
-        switch (id) {
-        case CmdId::Counters:
-            m_counters = v.counters.Read();
-            m_texts = {v.endorserText1.Read(), v.endorserText2.Read()};
-            break;
-        case CmdId::SettingsTransfer:
-            m_system.RunSettingsTransfer(true);
-            break;
-        case CmdId::ImageTransfer:
-            m_system.OnImageAvailable(1);
-            break;
-        case CmdId::LifeCounters: {
-            const CLifeCounters counters = v.lifeCounters.Read();
-            m_system.DataBackup().SetInt(u"PowerOnTime", counters.values[0]);
-            m_system.DataBackup().SetInt(u"PowerOnScan", counters.values[1]);
-            (void)m_system.DataBackup().Save(BuildFolderPath(Folder::Program, u"DataBackup.txt"));
-            break;
-        }
-        case CmdId::ScannerError: {
-            const CScannerError error = v.scannerError.Read();
-            m_system.OnScannerEvent(error.code, error.subCode, error.text);
-            break;
-        }
-        case CmdId::PatchEvent:
-            m_system.OnPatchEvent();
-            break;
-        case CmdId::ScannerState: {
-            const std::int32_t state = v.scannerState.Read();
-            m_states.push_back(state);
-            ShowState(state);
-            m_system.PollLifeCount();
-            break;
-        }
-        case CmdId::InkCounters: {
-            CInkCounters ink;
-            while (v.inkCounters.Pop(ink)) {
-                m_system.UpdateInkLevels(ink.values[0], ink.values[1]);
-            }
-            break;
-        }
-        case CmdId::MotorVersion:
-            m_system.SetMotorVersion(v.motorVersionReport.Read());
-            break;
-        case CmdId::StartupState:
-            OnStartupAnswer(v.startupState.Read());
-            break;
-        case CmdId::SendAll:
-            OnSendAll();
-            break;
-        case CmdId::StartupExchangeEnd:
-            // The exchange has ended (its last answer came, or its request timed out): the
-            // feature bits and the motor version are stored, so the next push knows both.
-            (void)v.startupExchangeEnd.Read();
-            if (v.linkState.Read() == 0) {
-                v.linkState.Set(1);
-                m_system.RefreshCommandButtons(PaintHold::Off);
-            }
-            break;
-        case CmdId::ImageGuard:
-            m_system.OnImageAvailable(0);
-            break;
-        case CmdId::BusyIndicator:
-            m_busy.push_back(value);
-            break;
-        case CmdId::SettingsExportDone:
-            m_exportResults.push_back(value);
-            if ((value & CSettingsWorker::kModeStick) != 0) {
-                (void)m_system.CheckSettingZipOnStick();
-            } else if ((value & CSettingsWorker::kModeController) != 0) {
-                m_system.RunSettingsTransfer((value & 1) != 0);
-            }
-            break;
-        case CmdId::SettingsImportDone:
-            m_importResults.push_back(value);
-            if ((value & CSettingsWorker::kModeStick) != 0) {
-                // The operator is asked to remove the stick; its removal hands over.
-                m_handOverPending = (value & 1) != 0;
-            } else if ((value & CSettingsWorker::kModeController) != 0) {
-                m_system.RunSettingsTransfer((value & 1) != 0);
-            }
-            break;
-        case CmdId::StickMounted: {
-            const std::uint32_t word = CStorageMonitor::ReadDescription(value);
-            m_system.OnStickArrived(value != 0 ? &word : nullptr);
-            break;
-        }
-        case CmdId::StickRemoved:
-            if (m_handOverPending) {
-                m_handOverPending = false;
-                (void)m_system.StartUpdater(63);
-            } else {
-                m_system.OnStickRemoved(static_cast<std::uint32_t>(value));
-            }
-            break;
-        case CmdId::IdentifierCheck:
-            (void)v.identifierCheck.Read();
-            break;
-        case CmdId::TablePosition:
-            (void)v.tablePosition.Read();
-            break;
-        case CmdId::TriggerToggle:
-            (void)v.triggerToggle.Read();
-            break;
-        case CmdId::ProfileRequest:
-            (void)v.profileRequest.Read();
-            break;
-        case CmdId::SpeedReport:
-            (void)v.speedReport.Read();
-            break;
-        default:
-            break;
-        }
-    }
-
-    void OnStartupAnswer(std::int32_t answer)
-    {
-        m_startupAnswers.push_back(answer);
-        const auto repeat = [this] { m_repeatAt = Clock::now() + std::chrono::milliseconds(1000); };
-        switch (answer) {
-        case 1:
-            (void)m_system.Send("RSTYP");
-            (void)m_system.Send("RMOTVER");
-            (void)m_system.Send("RSTAINF");
-            if (!m_timersStarted) {
-                m_timersStarted = true;
-                (void)m_system.PowerDownTimer().Start(systemtest::kMainWindow, CmdId::PowerDownTimer);
-                (void)m_system.ImageGuardTimer().Start(systemtest::kMainWindow, CmdId::ImageGuard);
-            }
-            ShowState(1);
-            break;
-        case 0:
-            repeat();
-            break;
-        case -1:
-            m_system.OnScannerEvent(599, 1, u"");
-            repeat();
-            break;
-        case 3:
-            m_system.OnScannerEvent(598, 1, u"");
-            repeat();
-            break;
-        default:
-            m_system.OnScannerEvent(599, 2, u"");
-            break;
-        }
-    }
-
-    void OnSendAll()
-    {
-        m_system.ScheduleLifeCountPoll(300000);
-        m_system.SendSettings(PushScope::Everything);
-        const CConfigFile& backup = m_system.DataBackup();
-        (void)m_system.Send("SLIFECNT:" + std::to_string(backup.GetIntValue(u"PowerOnTime")) + "," +
-                            std::to_string(backup.GetIntValue(u"PowerOnScan")));
-        for (const char* text : {"ALLDONE", "LIFECNT", "RINK:0", "RINK:1"}) {
-            (void)m_system.Send(text);
-        }
-    }
-
-    // The screen for a scanner state: only the state shown and its state bit.
-    void ShowState(std::int32_t state)
-    {
-        m_system.SetStateShown(state);
-        m_system.UpdateStateMask();
-    }
-
-    CSystem& m_system;
-    testsupport::RecordingPoster& m_poster;
-    std::size_t m_next = 0;
-    std::vector<UINT> m_handled;
-    std::vector<std::int32_t> m_startupAnswers;
-    std::vector<LPARAM> m_busy;
-    std::vector<std::int32_t> m_states;
-    std::vector<LPARAM> m_exportResults;
-    CCounterValues m_counters;
-    std::array<WString, 2> m_texts;
-    std::optional<Clock::time_point> m_repeatAt;
-    bool m_timersStarted = false;
-    std::vector<LPARAM> m_importResults;
-    bool m_handOverPending = false;
+    platform::CHeadlessDisplay& m_display;
+    CPanelApp& m_app;
+    std::vector<HandledCommand> m_handled;
+    bool m_quit = false;
 };
 
 // A variable of the process's environment while it lives (the links read theirs when they open).
@@ -378,16 +222,25 @@ struct PanelSetup {
     LoopbackPair pair;
     // Changes the simulator's model before it starts.
     std::function<void(SimScannerModel&)> scanner;
-    // The system's image cache; none: a CRecordingImageCache.
+    // The system's image cache; none: the real one.
     std::function<std::unique_ptr<IImageCache>()> imageCache;
-    // The system starts with a main window that has no handle: nothing is posted to the
-    // stand-in, and workers that report to the main window cannot start.
+    // The system alone, started with a main window that has no handle: no main window runs,
+    // nothing is posted, and workers that report to the main window cannot start.
     bool noMainWindowHandle = false;
 };
 
-// The storage root, the simulator and the system, started and stopped together.
+// A setup whose image cache keeps the scanned images (CPanelAgainstSim::Images).
+inline PanelSetup WithRecordingImages(PanelSetup setup)
+{
+    setup.imageCache = [] { return std::make_unique<CRecordingImageCache>(); };
+    return setup;
+}
+
+// The storage root, the simulator and the panel, started and stopped together.
 class CPanelAgainstSim {
 public:
+    static inline const WString kModulePath = systemtest::kProgramFolder + u"Brindlewick.exe";
+
     CPanelAgainstSim() = default;
     ~CPanelAgainstSim()
     {
@@ -399,18 +252,18 @@ public:
     CPanelAgainstSim& operator=(const CPanelAgainstSim&) = delete;
 
     // Lays out the root (model B's system record on UDP), starts the simulator and then the
-    // system against it. False with the reason in `error`.
+    // panel against it; the main window's first timer (and with it the start-up exchange) runs
+    // with the first pump. False with the reason in `error`.
     [[nodiscard]] bool Start(const PanelSetup& setup, std::string& error)
     {
         m_setup = setup;
-        if (!m_root.Valid()) {
-            error = "no temporary storage root";
+        if (!m_root.Complete() || !m_uiSystem.IsRunning()) {
+            error = m_root.Complete() ? "no window system" : "no shipped root: " + m_root.Problem();
             return false;
         }
         CFolderTable::Instance().Clear();
-        CFolderTable::Instance().SetFromModulePath(systemtest::kProgramFolder + u"Brindlewick.exe");
-        if (!m_root.MakeFolder(systemtest::kProgramFolder) ||
-            !m_root.MakeFile(u"\\NandFlash\\Development.cfg", "UdpHostIp=" + setup.pair.scanner + "\r\n")) {
+        CFolderTable::Instance().SetFromModulePath(kModulePath);
+        if (!m_root.MakeFile(u"\\NandFlash\\Development.cfg", "UdpHostIp=" + setup.pair.scanner + "\r\n")) {
             error = "cannot lay out the storage root";
             return false;
         }
@@ -436,49 +289,79 @@ public:
         if (setup.link == PanelLink::Serial) {
             serial.emplace("BRINDLEWICK_COM1", m_sim.PanelDevice());
         }
+        RegisterConfigurationPages(m_ui.Factory());
+        RegisterShellPages(m_ui.Factory());
         CSystemSetup systemSetup;
         systemSetup.ui = &m_ui;
         systemSetup.eventLogBusyWaitMs = 50;
+        systemSetup.themeLayouts = std::make_unique<CThemeLayouts>();
         if (setup.imageCache) {
             systemSetup.imageCache = setup.imageCache();
+            m_images = dynamic_cast<CRecordingImageCache*>(systemSetup.imageCache.get());
         } else {
-            auto images = std::make_unique<CRecordingImageCache>();
-            m_images = images.get();
-            systemSetup.imageCache = std::move(images);
+            systemSetup.imageCache = std::make_unique<CImageCache>();
         }
-        m_mainWindow.m_handle = setup.noMainWindowHandle ? 0 : systemtest::kMainWindow;
         m_system = std::make_unique<CSystem>(std::move(systemSetup));
-        if (m_system->Start(&m_mainWindow) != 1) {
-            error = "the system did not start";
+        CSystem::SetInstance(m_system.get());
+        if (setup.noMainWindowHandle) {
+            m_noWindow.m_handle = 0;
+            if (m_system->Start(&m_noWindow) != 1) {
+                error = "the system did not start";
+                return false;
+            }
+            return true;
+        }
+        // The main window's creation starts the system.
+        m_app = std::make_unique<CPanelApp>();
+        if (!m_app->InitInstance({}, kModulePath)) {
+            error = "the main window could not be made";
             return false;
         }
-        m_window = std::make_unique<CMainWindowStandIn>(*m_system, m_poster);
+        m_loop = std::make_unique<CPanelLoop>(m_display, *m_app);
+        platform::SetMessageHooks(m_loop.get());
+        if (m_system->Values().linkState.Read() != 0 || !m_system->IsLinkUsable()) {
+            error = "the system did not start its link";
+            return false;
+        }
         return true;
     }
 
     // The start-up exchange as the main window runs it, until the link state is ready.
     [[nodiscard]] bool CompleteStartUp(std::int32_t timeoutMs = kGenerousMs)
     {
-        m_window->BeginStartUp();
-        return m_window->PumpUntil([this] { return m_system->Values().linkState.Read() >= 1; }, timeoutMs);
+        return m_loop->PumpUntil([this] { return m_system->Values().linkState.Read() >= 1; }, timeoutMs);
     }
 
-    // The stop sequence of the system; the root and the simulator's transcript stay.
+    // The stop sequence of the program: the main window goes, then the system; the root and the
+    // simulator's transcript stay.
     void StopSystem()
     {
-        m_window.reset();
+        if (m_app != nullptr) {
+            (void)m_app->ExitInstance(0);
+            m_app.reset();
+        }
+        m_loop.reset();
+        platform::SetMessageHooks(nullptr);
+        CSystem::SetInstance(nullptr);
         m_system.reset();
     }
 
     CSystem& System() { return *m_system; }
     CScannerSim& Sim() { return m_sim; }
-    CMainWindowStandIn& Window() { return *m_window; }
+    CPanelLoop& Loop() { return *m_loop; }
+    CMainWnd& MainWindow() { return *m_app->MainWindow(); }
+    CSystemUi& Ui() { return m_ui; }
     TempRoot& Root() { return m_root; }
-    systemtest::CRecordingUi& Ui() { return m_ui; }
-    // The recording cache (only without PanelSetup::imageCache).
+    platform::CHeadlessDisplay& Display() { return m_display; }
+    // The recording cache (only with WithRecordingImages).
     CRecordingImageCache& Images() { return *m_images; }
-    testsupport::RecordingPoster& Poster() { return m_poster; }
     const PanelSetup& Setup() const { return m_setup; }
+    // Whether the main screen of `kind` (kScreenIdle, ...) is the one that shows.
+    bool Shows(int kind)
+    {
+        const CPageMain* screen = MainWindow().Screen(kind);
+        return screen != nullptr && platform::IsWindowVisible(screen->GetSafeHwnd());
+    }
 
     // Every line of "Log.txt" written so far (the writer is asked to write first while the
     // system runs).
@@ -487,37 +370,21 @@ public:
         if (m_system) {
             (void)m_system->EventLog().Flush(true);
         }
-        std::vector<std::string> lines;
-        const std::optional<std::string> text = m_root.ReadFile(systemtest::kProgramFolder + u"Logging\\Log.txt");
-        if (!text) {
-            return lines;
-        }
-        std::size_t start = 0;
-        while (start < text->size()) {
-            std::size_t end = text->find('\n', start);
-            if (end == std::string::npos) {
-                end = text->size();
-            }
-            std::string line = text->substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            lines.push_back(std::move(line));
-            start = end + 1;
-        }
-        return lines;
+        return m_root.ReadLines(systemtest::kProgramFolder + u"Logging\\Log.txt");
     }
 
 private:
-    TempRoot m_root;
-    testsupport::RecordingPoster m_poster;
-    systemtest::CRecordingMainWindow m_mainWindow;
-    systemtest::CRecordingUi m_ui;
+    ShippedRoot m_root;
+    platform::CHeadlessDisplay m_display;
+    platform::CUiSystem m_uiSystem{m_display};
+    CSystemUi m_ui;
     PanelSetup m_setup;
     CScannerSim m_sim;
     CRecordingImageCache* m_images = nullptr;
+    systemtest::CRecordingMainWindow m_noWindow;
     std::unique_ptr<CSystem> m_system;
-    std::unique_ptr<CMainWindowStandIn> m_window;
+    std::unique_ptr<CPanelApp> m_app;
+    std::unique_ptr<CPanelLoop> m_loop;
 };
 
 // The texts of the frames that the panel sent from `first` on (requests and answers, as the
@@ -529,6 +396,12 @@ inline std::vector<std::string> PanelTexts(const CScannerSim& sim, std::size_t f
         texts.push_back(frame.frame.raw);
     }
     return texts;
+}
+
+inline std::size_t CountPanelText(const CScannerSim& sim, std::string_view text, std::size_t first = 0)
+{
+    const std::vector<std::string> texts = PanelTexts(sim, first);
+    return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
 }
 
 }  // namespace e2e

@@ -3,6 +3,7 @@
 // frames without a name answered or dropped as the line protocol says, without touching a value.
 
 #include "e2e/PanelAgainstSim.h"
+#include "ui/pages/CPageError.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ Lines AnswersTo(CScannerSim& sim, const std::vector<std::string>& raw)
 }
 
 std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
+
+// The notifications of the reports below.
+constexpr UINT kReportIds[] = {CmdId::ScannerState, CmdId::Counters, CmdId::ScannerError,
+                               CmdId::PatchEvent,   CmdId::ProfileRequest, CmdId::SendAll};
 
 TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFramesChangeNothing)
 {
@@ -51,11 +56,14 @@ TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFrame
         };
 
         // Before the start-up exchange: 503 for every report that is answered; "PCOUNT" and
-        // "PTEXT" are never answered. Nothing is stored, nothing reaches the main window.
+        // "PTEXT" are never answered. Nothing is stored, nothing reaches the main window (which
+        // starts the exchange meanwhile).
         EXPECT_EQ(AnswersTo(sim, reports),
                   (Lines{"pstatus:503", "perror:503", "ppatch:503", "wprof:503", "sendall:503", "rdspsta:0,0"}));
-        panel.Window().PumpFor(50);
-        EXPECT_EQ(panel.Window().Handled(), std::vector<UINT>{});
+        panel.Loop().PumpFor(50);
+        for (UINT id : kReportIds) {
+            EXPECT_FALSE(panel.Loop().HasHandled(id)) << id;
+        }
         EXPECT_EQ(values.scannerState.Read(), 0);
         EXPECT_EQ(values.words.counterReports.load(), 0u);
         EXPECT_EQ(values.counters.Read(), CCounterValues{});
@@ -65,41 +73,47 @@ TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFrame
         // Ready: each report is answered 0 (the counters and texts not at all), stored and
         // notified; the main window acts on them.
         EXPECT_EQ(AnswersTo(sim, reports), (Lines{"pstatus:0", "perror:0", "ppatch:0", "wprof:0", "rdspsta:0,1"}));
-        ASSERT_TRUE(panel.Window().PumpUntil([&] {
-            return panel.Window().HasHandled(CmdId::ScannerState) && panel.Window().HasHandled(CmdId::Counters) &&
-                   panel.Window().HasHandled(CmdId::ScannerError) && panel.Window().HasHandled(CmdId::PatchEvent) &&
-                   panel.Window().HasHandled(CmdId::ProfileRequest);
+        CPanelLoop& loop = panel.Loop();
+        ASSERT_TRUE(loop.PumpUntil([&] {
+            return std::all_of(std::begin(kReportIds), std::end(kReportIds) - 1,
+                               [&](UINT id) { return loop.HasHandled(id); });
         }));
-        EXPECT_EQ(panel.Window().ScannerStates(), (std::vector<std::int32_t>{2}));
+        EXPECT_EQ(loop.CountHandled(CmdId::ScannerState), 1u);
         EXPECT_EQ(system.StateShown(), 2);
+        EXPECT_TRUE(panel.Shows(kScreenScan));
         EXPECT_EQ(system.StateWord(), kStateError);  // the error came after the state
-        EXPECT_EQ(panel.Window().Counters(), (CCounterValues{{2, 3, 4, 5, 6}}));
-        EXPECT_EQ(panel.Window().EndorserTexts()[0], u"Endorse 7");
+        EXPECT_EQ(system.ShownCounters(), (std::array<std::int32_t, 5>{2, 3, 4, 5, 6}));
+        EXPECT_EQ(system.ShownEndorserTexts()[0], u"Endorse 7");
         EXPECT_EQ(values.words.counterReports.load(), 1u);
-        const std::vector<std::string>& calls = panel.Ui().m_calls;
-        EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowErrorPage 101,3"), calls.end());
-        EXPECT_EQ(panel.Ui().m_errorText, u"Paper jam");
+        const auto* errorPage = dynamic_cast<CPageError*>(CPageBase::FromWindow(panel.Ui().ErrorPage()));
+        ASSERT_NE(errorPage, nullptr);
+        EXPECT_EQ(errorPage->Code(), 101);
+        EXPECT_EQ(errorPage->SubCode(), 3);
+        EXPECT_EQ(errorPage->InfoText(), u"Paper jam");
+        // The scanner's profile request selected profile 3, whose settings went out in full (the
+        // first push since the start): the link state is 2 from then on.
+        ASSERT_TRUE(loop.PumpUntil([&] { return CountPanelText(sim, "WSNAME:{0}") == 1; }));
 
         // Unknown names: 501. Fields that do not fit, or a value out of range: 502 (also for a
         // report that is never answered when its fields are right). Frames without a name:
         // dropped. None of them changes a value or notifies.
-        const std::size_t handled = panel.Window().Handled().size();
+        const std::size_t handled = loop.Handled().size();
         EXPECT_EQ(AnswersTo(sim, {Frame("XYZZY"), Frame("XYZZY:1"), Frame("PSTATUS:x"), Frame("PSTATUS:1x"),
                                   Frame("PSTATUS:4"), Frame("PSTATUS"), Frame("PSTATUS:1,2"), Frame("PERROR:101,3"),
                                   Frame("WPROF:11"), Frame("PCOUNT:1,2,3"), Frame(":0"), Frame("{3}abc"),
                                   Frame("7UP:1"), Frame(",1,2")}),
                   (Lines{"xyzzy:501", "xyzzy:501", "pstatus:502", "pstatus:502", "pstatus:502", "pstatus:502",
-                         "pstatus:502", "perror:502", "wprof:502", "pcount:502", "rdspsta:0,1"}));
-        panel.Window().PumpFor(50);
-        EXPECT_EQ(panel.Window().Handled().size(), handled);
+                         "pstatus:502", "perror:502", "wprof:502", "pcount:502", "rdspsta:0,2"}));
+        loop.PumpFor(50);
+        EXPECT_EQ(loop.Handled().size(), handled);
         EXPECT_EQ(values.scannerState.Read(), 2);
         EXPECT_EQ(values.words.counterReports.load(), 1u);
 
         // A report split over two writes, and two reports in one write, are both taken.
         EXPECT_EQ(AnswersTo(sim, {"\nPSTAT", "US:3\r", Frame("PSTATUS:1") + Frame("PSTATUS:3")}),
-                  (Lines{"pstatus:0", "pstatus:0", "pstatus:0", "rdspsta:0,1"}));
-        ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.Window().ScannerStates().size() >= 2; }));
-        EXPECT_EQ(values.scannerState.Read(), 3);
+                  (Lines{"pstatus:0", "pstatus:0", "pstatus:0", "rdspsta:0,2"}));
+        ASSERT_TRUE(loop.PumpUntil([&] { return panel.Shows(kScreenPause); }));
+        EXPECT_EQ(system.StateShown(), 3);
         EXPECT_EQ(sim.Violations(), Lines{});
     }
 }

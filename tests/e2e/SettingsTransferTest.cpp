@@ -137,7 +137,7 @@ SimTransferResult WhileThePanelPumps(CPanelAgainstSim& panel, Transfer transfer)
         result = transfer();
         done = true;
     });
-    const bool finished = panel.Window().PumpUntil([&] { return done.load(); }, 60000);
+    const bool finished = panel.Loop().PumpUntil([&] { return done.load(); }, 60000);
     scanner.join();
     EXPECT_TRUE(finished);
     return result;
@@ -171,7 +171,7 @@ TEST(EndToEndSettingsTransferConcurrent, ExportIsReadBlockByBlockAndUnpacksWithE
         const SimTransferResult result =
             WhileThePanelPumps(panel, [&] { return panel.Sim().ExportSettings(archive, 30000); });
         ASSERT_TRUE(result.Ok()) << result.detail;
-        EXPECT_EQ(panel.Window().ExportResults(), (std::vector<LPARAM>{5}));
+        EXPECT_EQ(panel.Loop().ValuesOf(CmdId::SettingsExportDone), (std::vector<LPARAM>{5}));
         // After the last block the transfer is idle again and the export file is gone.
         EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
         EXPECT_FALSE(root.Exists(u"\\Temp\\SettingExport.zip"));
@@ -237,11 +237,7 @@ private:
     std::vector<std::string> m_notes;
 };
 
-bool QuitPosted(CPanelAgainstSim& panel)
-{
-    const auto posts = panel.Poster().Posts();
-    return std::any_of(posts.begin(), posts.end(), [](const auto& post) { return post.message == WM_QUIT; });
-}
+bool QuitPosted(CPanelAgainstSim& panel) { return panel.Loop().QuitSeen(); }
 
 bool PanelSent(CPanelAgainstSim& panel, std::string_view text)
 {
@@ -289,9 +285,9 @@ TEST(EndToEndSettingsTransferConcurrent, ImportIsReceivedWholeUnpackedAndHandedO
             WhileThePanelPumps(panel, [&] { return panel.Sim().ImportSettings(archive, 0); });
         ASSERT_TRUE(result.Ok()) << result.detail;
         EXPECT_EQ(panel.Root().ReadFile(u"\\Temp\\SettingImport.zip"), archive);
-        ASSERT_TRUE(panel.Window().PumpUntil([&] { return QuitPosted(panel); }));
-        EXPECT_EQ(panel.Window().CountHandled(CmdId::SettingsTransfer), 1u);
-        EXPECT_EQ(panel.Window().ImportResults(), (std::vector<LPARAM>{5}));
+        ASSERT_TRUE(panel.Loop().PumpUntil([&] { return QuitPosted(panel); }));
+        EXPECT_EQ(panel.Loop().CountHandled(CmdId::SettingsTransfer), 1u);
+        EXPECT_EQ(panel.Loop().ValuesOf(CmdId::SettingsImportDone), (std::vector<LPARAM>{5}));
         EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
         const auto starts = stubprogram::StubRecordLines(u"Updater", "start");
         ASSERT_EQ(starts.size(), 1u);
@@ -320,15 +316,15 @@ TEST(EndToEndSettingsTransferConcurrent, AStickImportHandsOverWhenTheStickIsRemo
     const std::string archive = BuildImportArchive(panel.Root(), 0);
     ASSERT_FALSE(archive.empty());
     ASSERT_TRUE(panel.Root().MakeFile(u"\\Festplatte\\Updates\\Setting.zip", archive));
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.System().Stick().hasSettingZip; }));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return panel.System().Stick().hasSettingZip; }));
 
     panel.System().OnCommand(Cid::SettingsImport, nullptr, CommandNotify::Click);
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return !panel.Window().ImportResults().empty(); }));
-    EXPECT_EQ(panel.Window().ImportResults(), (std::vector<LPARAM>{3}));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return !panel.Loop().ValuesOf(CmdId::SettingsImportDone).empty(); }));
+    EXPECT_EQ(panel.Loop().ValuesOf(CmdId::SettingsImportDone), (std::vector<LPARAM>{3}));
     EXPECT_TRUE(stubprogram::StubRecordLines(u"Updater", "start").empty());  // not before the removal
 
     fs::remove_all(panel.Root().HostPathOf(u"\\Festplatte"));
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return QuitPosted(panel); }));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return QuitPosted(panel); }));
     const auto starts = stubprogram::StubRecordLines(u"Updater", "start");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].details[1], "-pid:" + std::to_string(platform::CurrentProcessId()) + " -reboot:63");
@@ -350,8 +346,8 @@ TEST(EndToEndSettingsTransferConcurrent, ADamagedArchiveIsReportedToTheScanner)
     const SimTransferResult result =
         WhileThePanelPumps(panel, [&] { return panel.Sim().ImportSettings(archive, 0x21); });
     ASSERT_TRUE(result.Ok()) << result.detail;
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return PanelSent(panel, "DSETWRST:1"); }));
-    EXPECT_EQ(panel.Window().ImportResults(), (std::vector<LPARAM>{4}));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return PanelSent(panel, "DSETWRST:1"); }));
+    EXPECT_EQ(panel.Loop().ValuesOf(CmdId::SettingsImportDone), (std::vector<LPARAM>{4}));
     EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
     EXPECT_EQ(stubprogram::StubRecordLines(u"Updater", "start").size(), 0u);
     EXPECT_FALSE(QuitPosted(panel));
@@ -373,7 +369,7 @@ TEST(EndToEndSettingsTransferConcurrent, AnExportThatFailsEndsTheTransferAndLate
         WhileThePanelPumps(panel, [&] { return panel.Sim().ExportSettings(archive, 30000); });
     platform::SetFsFaultHook({});
     EXPECT_EQ(result.status, SimTransferStatus::Refused) << result.detail;
-    EXPECT_EQ(panel.Window().ExportResults(), (std::vector<LPARAM>{4}));
+    EXPECT_EQ(panel.Loop().ValuesOf(CmdId::SettingsExportDone), (std::vector<LPARAM>{4}));
     EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
     for (const char* request : {"DSETRDST", "DSETRDBL:0"}) {
         const std::optional<SimFrame> answer = panel.Sim().Request(request);
@@ -412,7 +408,7 @@ TEST(EndToEndSettingsTransferConcurrent, TheScannerWaitsWhileAStickExportRuns)
     // The service technician exports; the stick arrives through the storage monitor.
     ASSERT_EQ(panel.System().LogOnService(), 1);
     ASSERT_TRUE(panel.Root().MakeFolder(u"\\Festplatte\\Updates"));
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.System().Stick().index == 0; }));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return panel.System().Stick().index == 0; }));
     {
         CGatedFileStep gate(u"Info.txt");
         panel.System().OnCommand(Cid::SettingsExport, nullptr, CommandNotify::Click);
@@ -421,8 +417,8 @@ TEST(EndToEndSettingsTransferConcurrent, TheScannerWaitsWhileAStickExportRuns)
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(answer->Number(1), 504) << answer->raw;
     }
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return !panel.Window().ExportResults().empty(); }));
-    EXPECT_EQ(panel.Window().ExportResults(), (std::vector<LPARAM>{3}));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return !panel.Loop().ValuesOf(CmdId::SettingsExportDone).empty(); }));
+    EXPECT_EQ(panel.Loop().ValuesOf(CmdId::SettingsExportDone), (std::vector<LPARAM>{3}));
     EXPECT_TRUE(panel.System().Stick().hasSettingZip);
     EXPECT_EQ(panel.System().Values().settingsTransfer.Read().state, 0);
 }

@@ -1,6 +1,7 @@
 // The start-up exchange that the main window runs and the scanner's "SENDALL" afterwards, against
 // the simulator on both links: the link state that the simulator asks for with "RDSPSTA" goes 0,
-// 1, 2, and the full push matches the golden transcript of the core's tests line by line.
+// 1, 2, the idle screen shows once the scanner is ready, and the full push matches the golden
+// transcript of the core's tests line by line.
 
 #include "e2e/Golden.h"
 #include "e2e/PanelAgainstSim.h"
@@ -17,6 +18,42 @@ std::optional<std::string> LinkStateAnswer(CScannerSim& sim)
 {
     const std::optional<SimFrame> answer = sim.Request("RDSPSTA");
     return answer ? std::optional<std::string>(answer->raw) : std::nullopt;
+}
+
+std::string WithoutFraming(std::string text)
+{
+    if (!text.empty() && text.front() == '\n') {
+        text.erase(0, 1);
+    }
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The scanner's answers to the panel's "RSCNSTA" requests, in order: the state it reported, or -1
+// for a request that it left unanswered.
+std::vector<std::int32_t> StartupAnswers(const CScannerSim& sim)
+{
+    std::vector<std::int32_t> answers;
+    for (const SimTranscriptEntry& entry : sim.Transcript()) {
+        const std::string text = WithoutFraming(entry.text);
+        if (entry.direction == SimDirection::FromPanel && text == "RSCNSTA") {
+            answers.push_back(-1);
+        } else if (entry.direction == SimDirection::ToPanel && text.starts_with("rscnsta:") && !answers.empty()) {
+            answers.back() = std::stoi(text.substr(text.find(',') + 1));
+        }
+    }
+    return answers;
+}
+
+// Whether the event log holds scanner error `code`/`subCode` (logged as code * 100 + subCode).
+bool LogsScannerError(const std::vector<std::string>& log, int code, int subCode)
+{
+    const std::string value = std::to_string(code * 100 + subCode);
+    return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.size() > 23 && line.compare(20, 3, "60 ") == 0 && line.find(value, 23) != std::string::npos;
+    });
 }
 
 struct Row {
@@ -58,7 +95,8 @@ TEST(EndToEndStartUpConcurrent, ExchangeMakesTheLinkReadyAndSendAllPushesTheGold
         for (const char* request : {"RSCNSTA", "RSTYP", "RMOTVER", "RSTAINF"}) {
             EXPECT_TRUE(sim.WaitForPanelText(request, cursor, kGenerousMs)) << request;
         }
-        EXPECT_EQ(panel.Window().StartupAnswers(), (std::vector<std::int32_t>{1}));
+        EXPECT_EQ(StartupAnswers(sim), (std::vector<std::int32_t>{1}));
+        EXPECT_TRUE(panel.Shows(kScreenIdle));
         EXPECT_EQ(system.FeatureBits(), row.featureBits);
         EXPECT_EQ(system.MotorVersion(), 3);
         EXPECT_EQ(system.Values().clipDetection.Read(), row.clip);
@@ -74,7 +112,7 @@ TEST(EndToEndStartUpConcurrent, ExchangeMakesTheLinkReadyAndSendAllPushesTheGold
         for (const char* tail : {"SLIFECNT:0,0", "ALLDONE", "LIFECNT", "RINK:0", "RINK:1"}) {
             expected.push_back(tail);
         }
-        const bool pushed = panel.Window().PumpUntil([&] {
+        const bool pushed = panel.Loop().PumpUntil([&] {
             return sim.PanelFrameCount() >= pushStart + expected.size() && system.InkLevel(0) == 50 &&
                    system.InkLevel(1) == 100 && system.DataBackup().GetIntValue(u"PowerOnTime") == 123456;
         });
@@ -88,7 +126,7 @@ TEST(EndToEndStartUpConcurrent, ExchangeMakesTheLinkReadyAndSendAllPushesTheGold
         ASSERT_TRUE(backup.Load(systemtest::kProgramFolder + u"DataBackup.txt"));
         EXPECT_EQ(backup.GetIntValue(u"PowerOnTime"), 123456);
         EXPECT_EQ(backup.GetIntValue(u"PowerOnScan"), 789);
-        EXPECT_TRUE(panel.Window().BusyPosts().empty());
+        EXPECT_FALSE(panel.Loop().HasHandled(CmdId::BusyIndicator));
         EXPECT_EQ(sim.Violations(), Lines{});
     }
 }
@@ -103,24 +141,27 @@ TEST(EndToEndStartUpConcurrent, NotReadyAndSilentScannersAreAskedAgainUntilReady
         << error;
     CScannerSim& sim = panel.Sim();
     sim.Misbehave("RSCNSTA", {SimMisbehaviourKind::Withhold, 0, 1});
-    panel.Window().BeginStartUp();
     // Silent first (no answer: error 599), then not ready twice, then not ready with an error.
     std::size_t cursor = 0;
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.Window().StartupAnswers().size() >= 3; }));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return StartupAnswers(sim).size() >= 3; }));
     sim.Configure([](SimScannerModel& m) { m.startupState = 3; });
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.Window().StartupAnswers().size() >= 4; }));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return StartupAnswers(sim).size() >= 4; }));
     sim.Configure([](SimScannerModel& m) { m.startupState = 1; });
-    ASSERT_TRUE(panel.Window().PumpUntil([&] { return panel.System().Values().linkState.Read() == 1; }));
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return panel.System().Values().linkState.Read() == 1; }));
 
-    const std::vector<std::int32_t> answers = panel.Window().StartupAnswers();
+    const std::vector<std::int32_t> answers = StartupAnswers(sim);
     ASSERT_GE(answers.size(), 5u);
     EXPECT_EQ(answers[0], -1);
     EXPECT_EQ(answers[1], 0);
     EXPECT_EQ(answers.back(), 1);
     EXPECT_NE(std::find(answers.begin(), answers.end(), 3), answers.end());
-    const std::vector<std::string>& calls = panel.Ui().m_calls;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowErrorPage 599,1"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowErrorPage 598,1"), calls.end());
+    // The silence and the error were shown (and logged); the ready scanner's idle screen closed
+    // the error page.
+    const std::vector<std::string> log = panel.LogLines();
+    EXPECT_TRUE(LogsScannerError(log, 599, 1));
+    EXPECT_TRUE(LogsScannerError(log, 598, 1));
+    EXPECT_EQ(panel.Ui().ErrorPage(), 0u);
+    EXPECT_TRUE(panel.Shows(kScreenIdle));
 
     // Each repeat came a second after the answer before it, never sooner: the requests are at
     // least 900 ms apart (the simulator's clock), and the time-out was logged.
@@ -135,7 +176,7 @@ TEST(EndToEndStartUpConcurrent, NotReadyAndSilentScannersAreAskedAgainUntilReady
         EXPECT_GE(sent[i] - sent[i - 1], 900) << i;
     }
     bool logged = false;
-    for (const std::string& line : panel.LogLines()) {
+    for (const std::string& line : log) {
         logged = logged || (line.size() > 20 && line.compare(20, std::string::npos, "70 RSCNSTA") == 0);
     }
     EXPECT_TRUE(logged);

@@ -299,6 +299,7 @@ LRESULT CPageBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const UINT id = CommandId(wParam);
         const UINT code = CommandCode(wParam);
         LogClick(id, code);
+        m_commandParam = lParam;
         if (!OnCommand(id, code, HWND(lParam))) {
             result = DefWindowProc(message, wParam, lParam);
         }

@@ -131,6 +131,9 @@ protected:
     // WM_COMMAND (after a click has been logged). The base hands the pressed, released and clicked
     // notifications of operator functions (4000 to 4999) to the command dispatcher. true: handled.
     virtual bool OnCommand(UINT id, UINT code, HWND control);
+    // The whole long parameter of the WM_COMMAND being handled: a notification's value, which
+    // (unlike a control's handle) may be wider than 32 bits. Read it first thing in OnCommand.
+    LPARAM CommandParam() const { return m_commandParam; }
     // Every other message; the base answers WM_ERASEBKGND, WM_CTLCOLOR* and WM_SETCURSOR as a
     // page does and hands the rest to DefWindowProc.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -150,6 +153,7 @@ private:
     bool LeaveScope();
 
     int m_level = kPageLevelScreen;
+    LPARAM m_commandParam = 0;
     bool m_keep = false;
     bool m_ownedByCaller = false;
     bool m_erase = false;

@@ -103,10 +103,11 @@ const CMainWnd::Notification* CMainWnd::FindNotification(UINT id)
 bool CMainWnd::OnCommand(UINT id, UINT code, HWND control)
 {
     // Only a bare notification identifier (code 0) is one of the rows; button notifications
-    // with a control identifier in the same range go the way of every page's buttons.
+    // with a control identifier in the same range go the way of every page's buttons. A row
+    // gets the whole long parameter (the stick's description is a reference to it).
     if (code == 0 && System() != nullptr) {
         if (const Notification* row = FindNotification(id)) {
-            (this->*row->handle)(LPARAM(control));
+            (this->*row->handle)(CommandParam());
             return true;
         }
     }

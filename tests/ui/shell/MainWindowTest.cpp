@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 namespace shelltest {
@@ -320,6 +321,18 @@ TEST_F(ShellTest, StickNotificationsOpenTheirBoxes)
     }
     Post(CmdId::StickMounted, 0);
     EXPECT_EQ(h.Ui().UsbStickBox(), 0u);
+}
+
+TEST_F(ShellTest, AMountedStickIsReadThroughTheWholeReferenceOfItsDescription)
+{
+    StartUp();
+    // The storage monitor posts a reference to the slot's description word; on a 64-bit host it
+    // does not fit a window handle, so the row must get the whole long parameter.
+    static std::atomic<std::uint32_t> description{1u << 2};
+    const auto reference = reinterpret_cast<LPARAM>(&description);
+    Post(CmdId::StickMounted, reference);
+    EXPECT_EQ(System().Stick().index, 2);
+    EXPECT_EQ(System().Stick().presentMask, 1u << 2);
 }
 
 class FailingHandOver final : public IUpdaterHandOver {
