@@ -41,6 +41,8 @@ void CHeadlessDisplay::WaitForEvents(std::int32_t timeoutMs)
 
 void CHeadlessDisplay::Wake() { (void)m_wake.Set(); }
 
+bool CHeadlessDisplay::WaitForWake(std::int32_t timeoutMs) { return m_wake.Wait(timeoutMs) == WaitStatus::Signalled; }
+
 void CHeadlessDisplay::Present(const RECT& dirty)
 {
     std::lock_guard lock(m_mutex);

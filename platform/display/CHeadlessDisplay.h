@@ -49,6 +49,9 @@ public:
     bool IsVirtualTime() const { return m_clock != nullptr; }
     // Moves the virtual clock on (nothing with real time).
     void AdvanceTime(std::uint32_t ms);
+    // Waits in real time, at most `timeoutMs`, for a wake-up (a message posted from another
+    // thread, input) without moving the virtual clock; true when one came.
+    bool WaitForWake(std::int32_t timeoutMs);
 
     // The pixel of the framebuffer (0 when none is attached).
     Pixel ScreenPixel(int x, int y) const;

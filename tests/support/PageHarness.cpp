@@ -14,6 +14,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -154,9 +155,10 @@ private:
 
 // ---- PageHarness ----
 
-PageHarness::PageHarness(Pages pages, HarnessMode mode)
-    : m_mode(mode),
-      m_root(mode == HarnessMode::Program ? std::make_unique<ShippedRoot>() : std::make_unique<TempRoot>())
+PageHarness::PageHarness(Setup setup)
+    : m_mode(setup.mode),
+      m_openLinks(setup.openLinks),
+      m_root(m_mode == HarnessMode::Program ? std::make_unique<ShippedRoot>() : std::make_unique<TempRoot>())
 {
     CFolderTable::Instance().Clear();
     CFolderTable::Instance().SetFromModulePath(kProgramFolder + u"Brindlewick.exe");
@@ -169,16 +171,28 @@ PageHarness::PageHarness(Pages pages, HarnessMode mode)
         const auto* shipped = static_cast<const ShippedRoot*>(m_root.get());
         EXPECT_TRUE(shipped->Complete()) << shipped->Problem();
     }
+    if (setup.prepareRoot) {
+        setup.prepareRoot(*m_root);
+    }
     m_hooks = std::make_unique<CHooks>(*this);
     platform::SetMessageHooks(m_hooks.get());
-    if (pages == Pages::Registered) {
+    if (setup.pages == Pages::Registered) {
         RegisterConfigurationPages(m_ui.Factory());
     }
+    if (m_mode == HarnessMode::Program) {
+        RegisterShellPages(m_ui.Factory());
+    }
     m_ui.SetModalRunObserver(this);
+    StartSystem();
+}
 
+void PageHarness::StartSystem()
+{
     CSystemSetup setup;
-    setup.sender = &m_sender;
-    setup.openLinks = false;
+    if (!m_openLinks) {
+        setup.sender = &m_sender;
+    }
+    setup.openLinks = m_openLinks;
     setup.ui = &m_ui;
     setup.eventLogBusyWaitMs = 50;
     setup.themeLayouts = std::make_unique<CThemeLayouts>();
@@ -186,7 +200,6 @@ PageHarness::PageHarness(Pages pages, HarnessMode mode)
     m_system = std::make_unique<CSystem>(std::move(setup));
     CSystem::SetInstance(m_system.get());
     if (m_mode == HarnessMode::Program) {
-        RegisterShellPages(m_ui.Factory());
         // The application object makes the main window, whose creation starts the system; its
         // hooks run inside the harness's own.
         m_app = std::make_unique<CPanelApp>();
@@ -200,7 +213,7 @@ PageHarness::PageHarness(Pages pages, HarnessMode mode)
     (void)TakeLines();
 }
 
-PageHarness::~PageHarness()
+void PageHarness::StopSystem()
 {
     if (m_app != nullptr) {
         (void)m_app->ExitInstance(0);
@@ -210,8 +223,13 @@ PageHarness::~PageHarness()
     if (m_host.GetSafeHwnd() != 0) {
         (void)platform::DestroyWindow(m_host.GetSafeHwnd());
     }
-    m_ui.SetModalRunObserver(nullptr);
     m_system.reset();
+}
+
+PageHarness::~PageHarness()
+{
+    StopSystem();
+    m_ui.SetModalRunObserver(nullptr);
     platform::SetMessageHooks(nullptr);
     if (!m_fontPath.empty()) {
         (void)platform::RemoveFontResource(m_fontPath);
@@ -220,6 +238,17 @@ PageHarness::~PageHarness()
         (void)platform::RemoveFontResource(font);
     }
     CFolderTable::Instance().Clear();
+}
+
+void PageHarness::RestartProgram()
+{
+    ASSERT_EQ(m_mode, HarnessMode::Program) << "only the program restarts";
+    StopSystem();
+    (void)platform::PumpMessages();
+    m_script.clear();
+    m_running.clear();
+    platform::SetMessageHooks(m_hooks.get());
+    StartSystem();
 }
 
 void PageHarness::WriteFixtureFiles()
@@ -408,6 +437,23 @@ void PageHarness::RunUntilIdle()
         }
     }
     ADD_FAILURE() << "messages are still waiting after " << kMaxPumpsPerRun << " were handled";
+}
+
+bool PageHarness::RunUntil(const std::function<bool()>& done, std::int32_t realTimeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
+    for (;;) {
+        RunUntilIdle();
+        if (done()) {
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        (void)m_display.WaitForWake(std::int32_t(left.count()));
+    }
 }
 
 void PageHarness::Advance(std::uint32_t ms)

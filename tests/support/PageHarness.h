@@ -133,7 +133,23 @@ public:
         None
     };
 
-    explicit PageHarness(Pages pages = Pages::Registered, HarnessMode mode = HarnessMode::Fixture);
+    // What the harness is made of; the other constructors take the common cases.
+    struct Setup {
+        Pages pages = Pages::Registered;
+        HarnessMode mode = HarnessMode::Fixture;
+        // The system's own links, opened at its start as the program opens them (towards a peer
+        // the test runs, the scanner simulator), in place of the recording sender: TakeLines then
+        // stays empty, and RunUntil waits for what the link threads post.
+        bool openLinks = false;
+        // Lays out the storage root before the system is made (its record, "Development.cfg").
+        std::function<void(TempRoot&)> prepareRoot;
+    };
+
+    explicit PageHarness(Setup setup);
+    explicit PageHarness(Pages pages = Pages::Registered, HarnessMode mode = HarnessMode::Fixture)
+        : PageHarness(Setup{pages, mode, false, {}})
+    {
+    }
     explicit PageHarness(HarnessMode mode) : PageHarness(Pages::Registered, mode) {}
     ~PageHarness();
     PageHarness(const PageHarness&) = delete;
@@ -159,6 +175,14 @@ public:
     void RunUntilIdle();
     // Moves virtual time on by `ms`, running everything that comes due on the way, in order.
     void Advance(std::uint32_t ms);
+    // Runs until `done` holds, waiting in real time for what other threads post (the link
+    // threads, a peer); the virtual clock stands still. false when `done` does not hold within
+    // `realTimeoutMs`.
+    [[nodiscard]] bool RunUntil(const std::function<bool()>& done, std::int32_t realTimeoutMs = 10000);
+    // HarnessMode::Program: the program ends (the application object's exit, then the system's
+    // stop, as on "Z_QUIT"; nothing is saved that the program does not save itself) and starts
+    // again on the same root.
+    void RestartProgram();
 
     // ---- Input ----
 
@@ -238,6 +262,9 @@ private:
         std::function<void(CPageBase&)> act;
     };
     void WriteFixtureFiles();
+    // Makes the system and starts it under the host window or the application object.
+    void StartSystem();
+    void StopSystem();
     // The idle moment of a modal loop: answers a modal page that has not been answered yet.
     void AnswerWaitingModalPage();
     void OnModalRunEnded(CPageBase& page, int result) override;
@@ -248,6 +275,7 @@ private:
     std::uint32_t SettleTime() const;
 
     HarnessMode m_mode;
+    bool m_openLinks;
     std::unique_ptr<TempRoot> m_root;
     platform::CHeadlessDisplay m_display{platform::CHeadlessDisplay::Time::Virtual, kStartTick};
     platform::CUiSystem m_uiSystem{m_display};

@@ -17,6 +17,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -101,6 +102,13 @@ TEST(DisplayHeadlessTest, VirtualTimeJumpsToTheDeadlineUnlessWoken)
     display.AdvanceTime(8);
     EXPECT_EQ(GetTickCount(), 0x2Au);
     EXPECT_EQ(TickDiff(GetTickCount(), 0xFFFFFFF0u), 0x3A);
+
+    // Waiting for a wake-up in real time leaves the virtual clock alone, woken or not.
+    EXPECT_FALSE(display.WaitForWake(1));
+    std::thread poster([&display] { display.Wake(); });
+    EXPECT_TRUE(display.WaitForWake(10000));
+    poster.join();
+    EXPECT_EQ(GetTickCount(), 0x2Au);
 }
 
 TEST(DisplaySdlKeyMapTest, PanelKeys)
