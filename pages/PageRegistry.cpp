@@ -3,6 +3,7 @@
 #include "pages/calibration/CalibrationPages.h"
 #include "pages/feeder/FeederPages.h"
 #include "pages/patch/PatchPages.h"
+#include "pages/system/SystemPages.h"
 #include "ui/pages/CPageFactory.h"
 
 void RegisterConfigurationPages(CPageFactory& factory)
@@ -11,4 +12,5 @@ void RegisterConfigurationPages(CPageFactory& factory)
     RegisterCalibrationPages(factory);
     RegisterFeederPages(factory);
     RegisterPatchPages(factory);
+    RegisterSystemPages(factory);
 }

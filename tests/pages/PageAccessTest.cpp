@@ -17,10 +17,12 @@ struct PageRight {
 };
 
 constexpr PageRight kPages[] = {
-    {Cid::PageFeederMode, 2521, USER_TYPE_ADMINISTRATOR},  {Cid::PageDoublePaper, 2523, USER_TYPE_ADMINISTRATOR},
-    {Cid::PageSeparation, 2525, USER_TYPE_ADMINISTRATOR},  {Cid::PagePaperClip, 2558, USER_TYPE_ADMINISTRATOR},
-    {Cid::PagePatchEvents, 2551, USER_TYPE_ADMINISTRATOR}, {Cid::PageCalPaper, 2526, USER_TYPE_SERVICE},
-    {Cid::PageWhiteFader, 2529, USER_TYPE_ADMINISTRATOR},
+    {Cid::PageFeederMode, 2521, USER_TYPE_ADMINISTRATOR},     {Cid::PageDoublePaper, 2523, USER_TYPE_ADMINISTRATOR},
+    {Cid::PageSeparation, 2525, USER_TYPE_ADMINISTRATOR},     {Cid::PagePaperClip, 2558, USER_TYPE_ADMINISTRATOR},
+    {Cid::PagePatchEvents, 2551, USER_TYPE_ADMINISTRATOR},    {Cid::PageCalPaper, 2526, USER_TYPE_SERVICE},
+    {Cid::PageWhiteFader, 2529, USER_TYPE_ADMINISTRATOR},     {Cid::PageConnection, 2512, USER_TYPE_SERVICE},
+    {Cid::PageIdentification, 2514, USER_TYPE_ADMINISTRATOR}, {Cid::PageLanguage, 2513, USER_TYPE_USER},
+    {Cid::PageMeasurement, 2542, USER_TYPE_ADMINISTRATOR},    {Cid::PageInkLevel, 2556, USER_TYPE_USER},
 };
 
 // Each page's command tile tapped as each account type: the page opens exactly for the accounts

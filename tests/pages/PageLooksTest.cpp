@@ -106,6 +106,22 @@ TEST_P(PageLooksTest, WhiteFaderPages)
 
 TEST_P(PageLooksTest, PatchEventPage) { Shoot(Look{Cid::PagePatchEvents, "patch-events", 1006, 2502}); }
 
+TEST_P(PageLooksTest, SystemPages)
+{
+    h.System().SystemData().Record().ipAddress = 0x6401A8C0u;  // 192.168.1.100
+    h.System().SystemData().Record().SetScannerName(u"Hall 2, line 3");
+    h.System().Values().words.inkLevels[0] = 64;
+    h.System().Values().words.inkLevelRead[0] = true;
+    h.System().Values().words.inkLevels[1] = 0;
+    h.System().Values().words.inkLevelRead[1] = true;
+    for (const Look& look :
+         {Look{Cid::PageConnection, "connection", 102, 2501}, Look{Cid::PageIdentification, "scanner-name", 1002, 2501},
+          Look{Cid::PageMeasurement, "measurement", 0}, Look{Cid::PageInkLevel, "ink-levels", 1005},
+          Look{Cid::PageLanguage, "language", 0}}) {
+        Shoot(look);
+    }
+}
+
 // Every text a page's field table asks for (labels, entries, the list and keypad titles made
 // from the labels) is in the language.
 TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)

@@ -318,6 +318,11 @@ bool PageHarness::UseShippedData(int language)
             m_shippedFonts.push_back(path);
         }
     }
+    // The shipped installation settings (the languages offered, the theme's name).
+    if (!m_system->Settings().Load(Folder::Program, u"Settings.txt")) {
+        ADD_FAILURE() << "the shipped Settings.txt could not be read";
+        return false;
+    }
     // Another language first, so that the chosen one is loaded afresh from the shipped files.
     m_system->SelectThemeAndLanguage(u"None", language == 7 ? 9 : 7);
     m_system->SelectThemeAndLanguage(u"Metal", language);

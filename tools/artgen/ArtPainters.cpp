@@ -197,7 +197,8 @@ std::optional<CArtCanvas> PaintPicture(CArtFonts& fonts, const ArtRequest& r, st
     return canvas;
 }
 
-// One face of a button, a field or a frame in the three looks (the progress bar in six).
+// One face of a button, a field or a frame in the three looks (the progress bar in six, the
+// level bar in fifteen).
 std::optional<CArtCanvas> PaintFace(CArtFonts&, const ArtRequest& r, std::string& why)
 {
     int v[2];
@@ -205,7 +206,7 @@ std::optional<CArtCanvas> PaintFace(CArtFonts&, const ArtRequest& r, std::string
         return why.empty() ? (why = "face W H STYLE", std::nullopt) : std::nullopt;
     const int w = v[0], h = v[1];
     const std::string& style = r.words[2];
-    const int cells = style == "progress" ? 6 : style == "strip" ? 2 : 3;
+    const int cells = style == "progress" ? 6 : style == "levels" ? 15 : style == "strip" ? 2 : 3;
     CArtCanvas canvas(w * cells, h);
     for (int c = 0; c < cells; ++c) {
         const RECT cell{c * w, 0, (c + 1) * w, h};
@@ -226,6 +227,13 @@ std::optional<CArtCanvas> PaintFace(CArtFonts&, const ArtRequest& r, std::string
             canvas.FillCircle(cell.left + w / 2, h / 2, std::min(w, h) / 2 - 3, lamp[l]);
         } else if (style == "progress") {
             canvas.Fill(cell, c >= 3 ? kAccentLight : (l == 2 ? kDisabledLight : kWhite));
+            canvas.Frame(cell, 2, kBorder);
+        } else if (style == "levels") {
+            // The plain looks, then the filled ones of an empty, a low, a middling and a good level,
+            // light enough for the dark level text.
+            const COLORREF fills[5] = {kWhite, RGB(0xEF, 0x9A, 0x9A), RGB(0xFF, 0xCC, 0x80), kAccentLight,
+                                       RGB(0xA5, 0xD6, 0xA7)};
+            canvas.Fill(cell, c < 3 ? (l == 2 ? kDisabledLight : kWhite) : fills[c / 3]);
             canvas.Frame(cell, 2, kBorder);
         } else if (style == "strip") {
             // Cell 0 is the active strip, joined to the content area below it; cell 1 rests.
