@@ -145,8 +145,7 @@ public:
             m_quit = true;
             return;
         }
-        for (long count = 0; count < 1000 && OnIdle(count); ++count) {
-        }
+        for (long count = 0; count < 1000 && OnIdle(count); ++count) {}
     }
 
     // Pumps until `done` holds; false when it does not within the time-out. Between pumps it

@@ -28,7 +28,7 @@ Lines AnswersTo(CScannerSim& sim, const std::vector<std::string>& raw)
 std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
 
 // The notifications of the reports below.
-constexpr UINT kReportIds[] = {CmdId::ScannerState, CmdId::Counters, CmdId::ScannerError,
+constexpr UINT kReportIds[] = {CmdId::ScannerState, CmdId::Counters,       CmdId::ScannerError,
                                CmdId::PatchEvent,   CmdId::ProfileRequest, CmdId::SendAll};
 
 TEST(EndToEndReportsConcurrent, RefusedBeforeReadyStoredAndNotifiedAfterBadFramesChangeNothing)
