@@ -63,6 +63,13 @@ std::string CScannerSim::HealthyAnswer(const SimFrame& request, bool& imageBlock
         const std::int32_t used = (unit == 0 || unit == 1) ? m.inkUsed[static_cast<std::size_t>(unit)] : 0;
         return Numbers({unit, used});
     }
+    if (name == "WINK") {
+        // The unit's drop counter takes the value (a new cartridge starts at 0).
+        const std::int32_t unit = request.Number(1);
+        if (unit == 0 || unit == 1)
+            m_model.inkUsed[static_cast<std::size_t>(unit)] = request.Number(2);
+        return Numbers({});
+    }
     if (name == "LIFECNT")
         return Numbers({m.lifeCounters[0], m.lifeCounters[1]});
     if (name == "CHECKID")
