@@ -397,6 +397,15 @@ public:
     const std::string& PeerAddress() const { return m_peerAddress; }
     // "Software <version>", or empty when the program file carries no version.
     const WString& VersionText() const { return m_versionText; }
+    // The sort process page: at most one is open at a time. Its Cancel notes when it sent the
+    // stopping "SORT", because the scanner's answer to that request reports a sort start like
+    // any other.
+    bool IsSortPageOpen() const { return m_sortPageOpen; }
+    void SetSortPageOpen(bool open) { m_sortPageOpen = open; }
+    void NoteSortStopSent();
+    // Whether a sort start reported now is the answer to the noted stop: it came within the
+    // "SORT" request's time-out and 500 ms more. The note is used up by that answer.
+    bool TakeSortStopAnswer();
 
     // ---- Members ----
 
@@ -588,4 +597,6 @@ private:
     WString m_versionText;
     int m_paintHold = 0;
     bool m_started = false;
+    bool m_sortPageOpen = false;
+    std::optional<std::uint32_t> m_sortStopTick;
 };

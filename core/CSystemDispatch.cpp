@@ -12,8 +12,10 @@
 #include "core/IUpdaterHandOver.h"
 #include "core/ScannerSerial.h"
 #include "core/texts/Texts.h"
+#include "foundation/link/ScanCommand.h"
 #include "foundation/util/CFolderTable.h"
 #include "platform/sys/CRegistryKey.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/PlatformHooks.h"
 
 #include <algorithm>
@@ -389,3 +391,20 @@ void CSystem::ClearDoubleFeedOverrides()
 }
 
 void CSystem::ClearPaperClipOverride() { m_paperClipOnce = 0; }
+
+void CSystem::NoteSortStopSent() { m_sortStopTick = Now(); }
+
+bool CSystem::TakeSortStopAnswer()
+{
+    if (!m_sortStopTick) {
+        return false;
+    }
+    // The answer to the stop arrives within the request's time-out; 500 ms more cover the way
+    // through the link thread and the message queue.
+    constexpr std::int32_t kAnswerSlack = 500;
+    const ScanCommand* row = FindScanCommand("SORT");
+    const std::int32_t window = std::int32_t(row != nullptr ? row->timeout : 1000) + kAnswerSlack;
+    const std::int32_t since = platform::TickDiff(Now(), *m_sortStopTick);
+    m_sortStopTick.reset();
+    return since >= 0 && since <= window;
+}

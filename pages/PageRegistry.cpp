@@ -3,6 +3,7 @@
 #include "pages/calibration/CalibrationPages.h"
 #include "pages/feeder/FeederPages.h"
 #include "pages/patch/PatchPages.h"
+#include "pages/shutter/ShutterPages.h"
 #include "pages/system/SystemPages.h"
 #include "ui/pages/CPageFactory.h"
 
@@ -12,5 +13,6 @@ void RegisterConfigurationPages(CPageFactory& factory)
     RegisterCalibrationPages(factory);
     RegisterFeederPages(factory);
     RegisterPatchPages(factory);
+    RegisterShutterPages(factory);
     RegisterSystemPages(factory);
 }

@@ -122,13 +122,30 @@ TEST_P(PageLooksTest, SystemPages)
     }
 }
 
+// Sort mode and short documents between limits, so that every sub-page and field is reachable.
+TEST_P(PageLooksTest, ShutterAndSortPages)
+{
+    auto& block = h.System().Profiles().GetCurrent()->Current().m_shutter;
+    block[ProfileBlock::Mode] = 2;
+    block[ProfileBlock::LengthMode] = 1;
+    block[ProfileBlock::LengthLimitMode] = 1;
+    Shoot(Look{Cid::PageShutter, "shutter", 1004});
+    ASSERT_NE(h.Ui().Factory().Open(2536, h.MainWindow().Handle()), 0u);
+    h.RunUntilIdle();
+    h.SetAnswer(h.System().Values().sortCounts, CSortCounts{{3, 1250, 37}});
+    EXPECT_FALSE(h.Screenshot(std::string("sort-process") + (GetParam() == 7 ? "-de" : "-en")).empty());
+    h.SetAnswer(h.System().Values().sortCounts, CSortCounts{{0, 1260, 38}});
+    EXPECT_FALSE(h.Screenshot(std::string("sort-process-ended") + (GetParam() == 7 ? "-de" : "-en")).empty());
+}
+
 // Every text a page's field table asks for (labels, entries, the list and keypad titles made
 // from the labels) is in the language.
 TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)
 {
     std::vector<WString> missing;
     for (const std::uint32_t id :
-         {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation, Cid::PagePatchEvents}) {
+         {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation, Cid::PagePatchEvents,
+          Cid::PageShutter}) {
         const HWND window = h.Ui().Factory().Open(id, h.MainWindow().Handle());
         h.RunUntilIdle();
         auto* page = dynamic_cast<CPageCfgDlgProfileFields*>(CPageBase::FindRegistered(window));

@@ -12,13 +12,16 @@ namespace {
 
 constexpr int kIntegerLayout = 5;
 constexpr std::uint32_t kStaticTextStyle = 9;  // "Button.TextStatic"
+// The integer keypad's information text takes the limits as numbers ("%d"), the fixed-point
+// keypad's as texts ("%s"), with or without decimals.
+constexpr WStringView kIntegerInfoKey = u"@Keypad.Num02.Info";
 
 // The information text: the translation used as a format with the two limits; a translation
 // whose conversions do not take them is shown as written.
-WString FormatInfo(WStringView key, int decimals, std::int32_t minimum, std::int32_t maximum)
+WString FormatInfo(WStringView key, bool integer, int decimals, std::int32_t minimum, std::int32_t maximum)
 {
     const WString format = LookupText(key);
-    if (decimals <= 0) {
+    if (integer) {
         return platform::Format(format, minimum, maximum).value_or(format);
     }
     const WChar point = CurrentDecimalPoint();
@@ -31,7 +34,7 @@ WString FormatInfo(WStringView key, int decimals, std::int32_t minimum, std::int
 
 CPageKeypadNum02::CPageKeypadNum02(std::int32_t minimum, std::int32_t maximum, std::int32_t reset,
                                    const KeypadNumberArgs& args)
-    : CPageKeypadNum02(kIntegerLayout, 0, u"@Keypad.Num02.Info", minimum, maximum, reset, args)
+    : CPageKeypadNum02(kIntegerLayout, 0, kIntegerInfoKey, minimum, maximum, reset, args)
 {
 }
 
@@ -45,7 +48,7 @@ CPageKeypadNum02::CPageKeypadNum02(int layout, int decimals, WStringView infoKey
       m_infoNode(layout == kIntegerLayout ? u"Layout.Keypad.Num02.Info" : u"Layout.Keypad.Num01.Info")
 {
     SetUnitText(u" " + m_unit.GetUnitText());
-    m_info = FormatInfo(infoKey, decimals, m_minimum, m_maximum);
+    m_info = FormatInfo(infoKey, infoKey == kIntegerInfoKey, decimals, m_minimum, m_maximum);
     SetValueText(m_unit.FormatStored(args.value, false));
     SetInitialText(m_unit.FormatStored(reset, false));
 }

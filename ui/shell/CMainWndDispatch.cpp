@@ -293,7 +293,8 @@ void CMainWnd::OnSendAll(LPARAM)
 
 void CMainWnd::OnSortStarted(LPARAM)
 {
-    // Until the sort-process page is registered nothing opens; the notification is handled.
+    // The page's factory entry opens nothing while a sort page is open or when this start is the
+    // answer to the stop that its Cancel sent.
     if (auto* ui = dynamic_cast<CSystemUi*>(System()->Ui())) {
         (void)ui->Factory().Open(kSortProcessPageId, GetSafeHwnd());
     }

@@ -183,6 +183,18 @@ TEST_F(KeypadDialogTest, TheInformationTextTakesTheLimitsOnlyWhereTheFormatFitsT
     }
 }
 
+// The fixed-point keypad's limits are texts, also for a unit without decimals.
+TEST_F(KeypadDialogTest, TheFixedPointKeypadShowsItsLimitsWithoutDecimalsToo)
+{
+    controltest::LoadLanguage(h.System(), h.Root(), "@Keypad.Num01.Info = From %s to %s\n");
+    KeypadNumberArgs args;
+    args.unit.SetKind(UNIT_NUMBER, 1.0f, 0);
+    ASSERT_EQ(args.unit.GetDecimals(), 0);
+    CPageKeypadNum01 page(10, 500, 0, args);
+    EXPECT_EQ(page.InfoText(), u"From 10 to 500");
+    h.System().Texts().SelectLanguage(0x07);
+}
+
 class CExposedUserName final : public CPageKeypadUserName {
 public:
     CExposedUserName() : CPageKeypadUserName(0, u"") {}
