@@ -180,5 +180,39 @@ TEST_F(CalPaperPageTest, AutomaticPassesGiveMeansForTheFirstFiveFields)
     }
 }
 
+// The quality bar fills from the left in the colour of its step (one pass 23: step 3, two
+// identical 44: step 6, three 100: step 12), and the rest keeps the plain look.
+TEST_F(CalPaperPageTest, TheQualityBarFillsInTheColourOfItsStep)
+{
+    (void)OpenPage();
+    h.SetAnswer(Values().paperOffsets, kRead);
+    std::vector<platform::Pixel> fills;
+    platform::Pixel plain = 0;
+    h.AnswerModalWith(CPageCfgDlgCalPaperAuto::kDialogId, [&](CPageBase& base) {
+        auto& automatic = dynamic_cast<CPageCfgDlgCalPaperAuto&>(base);
+        RECT bar{};
+        ASSERT_TRUE(platform::GetWindowRect(automatic.Analysis().ValueButton().GetSafeHwnd(), bar));
+        const int y = (bar.top + bar.bottom) / 2;
+        for (const int quality : {23, 44, 100}) {
+            h.SetAnswer(h.System().Values().paperCalResult, CPaperCalResult{{0, 20, 30, 40, 50, 6}});
+            ASSERT_EQ(automatic.Quality(), quality);
+            fills.push_back(h.PixelAt(bar.left + 6, y));
+            if (quality < 100) {
+                plain = h.PixelAt(bar.right - 6, y);
+            }
+        }
+        (void)h.Screenshot("quality-bar");
+        base.EndModal(kModalCancel);
+    });
+    ASSERT_TRUE(h.Tap(CPageCfgDlgCalPaper::kAutomaticId));
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_NE(fills[0], fills[1]);
+    EXPECT_NE(fills[1], fills[2]);
+    EXPECT_NE(fills[0], fills[2]);
+    for (const platform::Pixel fill : fills) {
+        EXPECT_NE(fill, plain) << "the filled part shows";
+    }
+}
+
 }  // namespace
 }  // namespace pagetest
