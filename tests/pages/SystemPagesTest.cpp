@@ -148,6 +148,28 @@ TEST(InkLevelLook, LevelsAboveTheWarningLimitShowThemselvesBelowItAFixedBar)
     }
 }
 
+// The page marks exactly the levels for which the error list holds an item, in the same look.
+TEST(InkLevelLook, MarksTheLevelsTheErrorListWarnsOrErrsAbout)
+{
+    struct Level final : IInkStatus {
+        std::int32_t percent = 0;
+        std::int32_t GetInkLevel(std::int32_t) const override { return percent; }
+        void OpenInkLevelPage(HWND) override {}
+    };
+    for (std::int32_t percent = -3; percent <= 12; ++percent) {
+        SCOPED_TRACE(percent);
+        Level level;
+        level.percent = percent;
+        CErrorList list;
+        list.OnInkLevel(ERROR_KIND_INK_ENDORSER, percent, &level);
+        const int step = CPageCfgDlgInkLevel::LookOf(percent).step;
+        EXPECT_EQ(list.Count() == 1, step != 12);
+        if (list.Count() == 1) {
+            EXPECT_EQ(list.Items().front()->GetLevel() == ERROR_LEVEL_ERROR, step == 3);
+        }
+    }
+}
+
 class InkLevelPageTest : public SystemPagesTest {
 protected:
     void SetLevel(int side, std::optional<std::int32_t> level)
