@@ -1,6 +1,6 @@
 #pragma once
 
-// The panel's network address ("AIP", four octets with the first in the low byte) and its SCSI
+// The IP address of the connection ("AIP", four octets with the first in the low byte) and its SCSI
 // identifier ("ASCSI"), kept in the system record. OK stores them in memory; nothing is sent to
 // the scanner (the record is saved when the menu closes).
 

@@ -57,7 +57,7 @@ TEST_F(SystemPagesTest, ConnectionOctetsGoIntoTheAddressLowByteFirstAndNothingIs
     EXPECT_EQ(Shown(106), u"7");
     const char16_t* typed[] = {u"10", u"1", u"2", u"3"};
     for (int i = 0; i < 4; ++i) {
-        TypeOnKeypad(typed[i], i == 0 ? u"Part of the network address (0 to 255)" : u"");
+        TypeOnKeypad(typed[i], i == 0 ? u"Part of the IP address (0 to 255)" : u"");
         ASSERT_TRUE(h.Tap(101 + i));
         EXPECT_EQ(Shown(101 + i), typed[i]);
     }
