@@ -3,6 +3,7 @@
 #include "pages/calibration/CalibrationPages.h"
 #include "pages/feeder/FeederPages.h"
 #include "pages/patch/PatchPages.h"
+#include "pages/service/ServicePages.h"
 #include "pages/shutter/ShutterPages.h"
 #include "pages/system/SystemPages.h"
 #include "ui/pages/CPageFactory.h"
@@ -15,4 +16,5 @@ void RegisterConfigurationPages(CPageFactory& factory)
     RegisterPatchPages(factory);
     RegisterShutterPages(factory);
     RegisterSystemPages(factory);
+    RegisterServicePages(factory);
 }

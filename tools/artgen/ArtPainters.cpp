@@ -206,7 +206,7 @@ std::optional<CArtCanvas> PaintFace(CArtFonts&, const ArtRequest& r, std::string
         return why.empty() ? (why = "face W H STYLE", std::nullopt) : std::nullopt;
     const int w = v[0], h = v[1];
     const std::string& style = r.words[2];
-    const int cells = style == "progress" ? 6 : style == "levels" ? 15 : style == "strip" ? 2 : 3;
+    const int cells = style == "progress" ? 6 : style == "levels" ? 15 : style == "strip" ? 2 : style == "led" ? 12 : 3;
     CArtCanvas canvas(w * cells, h);
     for (int c = 0; c < cells; ++c) {
         const RECT cell{c * w, 0, (c + 1) * w, h};
@@ -222,9 +222,12 @@ std::optional<CArtCanvas> PaintFace(CArtFonts&, const ArtRequest& r, std::string
             canvas.Fill(cell, l == 2 ? kDisabledLight : kWhite);
             canvas.Frame(cell, 2, l == 1 ? kAccent : kBorder);
         } else if (style == "led") {
-            const COLORREF lamp[3] = {RGB(0x6E, 0x77, 0x81), kOk, kDisabledFace};
-            canvas.FillCircle(cell.left + w / 2, h / 2, std::min(w, h) / 2, kBand);
-            canvas.FillCircle(cell.left + w / 2, h / 2, std::min(w, h) / 2 - 3, lamp[l]);
+            // Off, then levels 1 to 3 (on, warm, hot), each normal, pressed and disabled.
+            const COLORREF lamp[4] = {RGB(0x6E, 0x77, 0x81), kOk, kWarning, kError};
+            const COLORREF face = l == 2 ? kDisabledFace : lamp[c / 3];
+            canvas.Fill(cell, kContent);  // the lamps stand on the pages' content area
+            canvas.FillCircle(cell.left + w / 2, h / 2, std::min(w, h) / 2, l == 1 ? kAccentDark : kBand);
+            canvas.FillCircle(cell.left + w / 2, h / 2, std::min(w, h) / 2 - 3, face);
         } else if (style == "progress") {
             canvas.Fill(cell, c >= 3 ? kAccentLight : (l == 2 ? kDisabledLight : kWhite));
             canvas.Frame(cell, 2, kBorder);

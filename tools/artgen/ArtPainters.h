@@ -11,7 +11,7 @@
 //     state SIZE GLYPH...         the small state displays of the title band
 //     picture SIZE GLYPH          the symbol of a picture cell, three cells
 //     face W H STYLE              the faces of buttons and fields (button, light, field, led,
-//                                 progress, levels, strip, frame, paper)
+//                                 progress, levels, strip, frame, paper); a led has four levels
 //     msgicons SIZE               information, question, warning and error symbols
 //     listbg W H ROWRIGHT ROWHEIGHT OFFSET   a list's three row looks
 //     listbuttons SIZE            the 21 cells of a list's buttons

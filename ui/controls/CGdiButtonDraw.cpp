@@ -64,7 +64,13 @@ void CGdiButton::Paint(CDC& dc)
     }
     const std::uint32_t state = !IsWindowEnabled(hwnd) ? kStateDisabled : (IsPushed() ? kStatePressed : 0);
     Draw(dc, m_rect.left, m_rect.top, state);
-    ValidateRect(hwnd, nullptr);
+    // Only a button drawn whole may skip its own repaint: a page painting a part of itself (the
+    // area a hidden neighbour left) clips the others, whose pending repaints must stay.
+    RECT clip{};
+    if (dc.GetClipBox(clip) == SIMPLEREGION && clip.left <= m_rect.left && clip.top <= m_rect.top &&
+        clip.right >= m_rect.right && clip.bottom >= m_rect.bottom) {
+        ValidateRect(hwnd, nullptr);
+    }
 }
 
 void CGdiButton::StartAnimation()
