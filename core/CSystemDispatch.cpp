@@ -17,6 +17,7 @@
 #include "platform/sys/CRegistryKey.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/PlatformHooks.h"
+#include "platform/text/Format.h"
 
 #include <algorithm>
 #include <iterator>
@@ -250,8 +251,14 @@ bool CSystem::RunPage(std::uint32_t id, ISystemPage* page)
     if (!IsCommandPage(id)) {
         return false;
     }
-    // Refused like a disabled command: the page is not for this account.
-    if (!IsAllowedForAccountType(id, m_users.GetCurrentAccount().GetType())) {
+    // Refused like a disabled command: the page is not for this account. A note tells service
+    // why a tile opened nothing.
+    const std::int32_t type = m_users.GetCurrentAccount().GetType();
+    if (!IsAllowedForAccountType(id, type)) {
+        const AccessRight* right = FindAccessRight(id);
+        LogNote(platform::Format(u"Page %d not opened: account type %d, type %d needed", std::int32_t(id), type,
+                                 right != nullptr ? right->minimumType : 0)
+                    .value_or(WString()));
         return true;
     }
     const HWND parent = id == Cid::ServiceMenu ? m_mainHandle.load() : (page != nullptr ? page->PageWindow() : 0);

@@ -4,6 +4,7 @@
 #include "core/users/CUserAccount.h"
 #include "ui/controls/CGdiButton.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,7 @@ constexpr PageRight kPages[] = {
 };
 
 // Each page's command tile tapped as each account type: the page opens exactly for the accounts
-// the rights table lets in (the others get nothing).
+// the rights table lets in (the others get nothing but a system note).
 TEST(PageAccess, TappedTilesOpenThePagesForTheAccountsAllowed)
 {
     for (const std::int32_t type : {USER_TYPE_USER, USER_TYPE_ADMINISTRATOR, USER_TYPE_SERVICE}) {
@@ -51,10 +52,18 @@ TEST(PageAccess, TappedTilesOpenThePagesForTheAccountsAllowed)
         h.RunUntilIdle();
         for (const PageRight& page : kPages) {
             SCOPED_TRACE("page " + std::to_string(page.id));
+            const std::size_t logged = h.LogLines().size();
             ASSERT_TRUE(h.Tap(int(page.id)));
             h.RunUntilIdle();
             const bool opened = h.FindPage(page.dialogId) != nullptr;
             EXPECT_EQ(opened, type >= page.leastType);
+            // A refused page leaves a system note that names it and the account type.
+            const std::vector<std::string> log = h.LogLines();
+            const std::string note = "04 Page " + std::to_string(page.id) + " not opened: account type " +
+                                     std::to_string(type) + ", type " + std::to_string(page.leastType) + " needed";
+            const bool noted = std::any_of(log.begin() + std::ptrdiff_t(std::min(logged, log.size())), log.end(),
+                                           [&note](const std::string& line) { return line.substr(20) == note; });
+            EXPECT_EQ(noted, !opened);
             if (opened) {
                 ASSERT_TRUE(h.Tap(2003));
                 h.RunUntilIdle();
