@@ -34,6 +34,12 @@ void COneShotTimer::Signal()
     (void)m_arm.Set();
 }
 
+std::uint32_t COneShotTimer::Generation() const
+{
+    std::lock_guard lock(m_lock);
+    return m_generation;
+}
+
 std::int32_t COneShotTimer::Delay() const
 {
     std::lock_guard lock(m_lock);

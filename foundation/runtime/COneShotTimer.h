@@ -35,6 +35,8 @@ public:
     void Signal();
 
     std::int32_t Delay() const;
+    // The count of countdowns started so far (each Arm, Disarm and Signal moves it).
+    std::uint32_t Generation() const;
     UINT CommandId() const { return m_id; }
 
 private:

@@ -12,6 +12,9 @@
 #include "foundation/util/CommandIds.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
+#include "ui/pages/CPageCfgDlgMsgBoxTurnOff.h"
+#include "core/texts/Texts.h"
+#include "platform/text/Encoding.h"
 #include "ui/pages/CPageError.h"
 #include "ui/shell/CIdRing.h"
 
@@ -305,6 +308,8 @@ TEST_F(ShellTest, ATurnOffBoxEndedWithCancelArmsThePowerDownTimerAgainAndASecond
     h.RunUntilIdle();
     ASSERT_EQ(h.ModalRuns().size(), 1u) << "one box, however many requests";
     EXPECT_EQ(h.ModalRuns()[0].result, kModalCancel);
+    EXPECT_EQ(System().PowerDownTimer().Delay(), System().SystemData().Record().powerDownDelay * 60000)
+        << "the countdown runs again";
     const std::vector<std::string> log = h.LogLines();
     EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.substr(20, 2) == "02"; }),
               log.end());
@@ -389,13 +394,117 @@ TEST_F(ShellTest, AButtonNotificationWithAnIdOfTheTableMatchesNoRow)
     EXPECT_EQ(System().ShownCounters()[0], 0);
 }
 
-TEST_F(ShellTest, AProfileCommitReloadsTheScreensAtOnce)
+TEST_F(ShellTest, AProfileCommitReloadsTheScreensAtOnceThenPushesTheChange)
 {
     StartUp();
     CScreenLayout& idle = System().CurrentProfile()->Current().m_screens[kScreenIdle];
     idle.m_mainButtons[0] = Cid::Stop;
     (void)Main().SendCommand(CmdId::ProfileCommitted, 0);
     EXPECT_EQ(Main().Screen(kScreenIdle)->MainButton(0)->GetContentId(), Cid::Stop);
+    // Nothing was pushed since the start, so every setting differs from what the scanner has.
+    const Lines lines = h.TakeLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "WMODUS:5");
+    EXPECT_EQ(lines.back(), "WSNAME:{0}");
+}
+
+TEST_F(ShellTest, TheOverrideEndsClearTheirOnceSwitches)
+{
+    StartUp();
+    System().ToggleDoubleFeedOnce(1, ButtonRefresh::Always);
+    // The paper clip's once switch needs the detection and a sensor.
+    Values().clipDetection.Set(1, false);
+    System().CurrentProfile()->Current().m_paperClip = 1;
+    System().CurrentProfile()->Current().m_paperClipSensors[0] = 1;
+    System().OnCommand(Cid::PaperClipOnce, nullptr, CommandNotify::Click);
+    ASSERT_TRUE(System().DoubleFeedOnce());
+    ASSERT_TRUE(System().PaperClipOnce());
+    Post(CmdId::DoubleFeedOverrideEnd);
+    EXPECT_FALSE(System().DoubleFeedOnce());
+    EXPECT_TRUE(System().PaperClipOnce());
+    Post(CmdId::PaperClipOverrideEnd);
+    EXPECT_FALSE(System().PaperClipOnce());
+}
+
+TEST_F(ShellTest, TheSpeedReportSetsTheLimitAndEveryQueuedInkCounterIsTaken)
+{
+    StartUp();
+    CSpeedReport report;
+    report.values = {1, 120};
+    h.SetAnswer(Values().speedReport, report);
+    EXPECT_EQ(System().SpeedLimit(), 120);
+
+    // Both heads' counters wait in the queue behind one notification.
+    Values().inkCounters.Append(CInkCounters{{0, System().DropCountMax(0) / 2}});
+    Values().inkCounters.Append(CInkCounters{{1, 0}});
+    h.RunUntilIdle();
+    EXPECT_EQ(System().InkLevel(0), 50);
+    EXPECT_EQ(System().InkLevel(1), 100);
+}
+
+TEST_F(ShellTest, WorkerResultsCloseTheStickBoxOrShowTheErrorBoxAndProgressShowsInTheBox)
+{
+    StartUp();
+    const WString writeError = LookupText(u"@MsgBox.Error.WriteData");
+    const struct {
+        UINT id;
+        LPARAM value;
+        bool errorBox;
+    } rows[] = {
+        {CmdId::LogExportDone, 0, false},
+        {CmdId::LogExportDone, 1, true},
+        {CmdId::SettingsExportDone, CSettingsWorker::kModeStick | 1, false},
+        {CmdId::SettingsExportDone, CSettingsWorker::kModeStick, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.id) + " " + std::to_string(row.value));
+        h.Ui().ShowUsbStickBox(LookupText(u"@MsgBox.USBStick.Wait"), 0x0d);
+        h.RunUntilIdle();
+        const std::size_t runs = h.ModalRuns().size();
+        if (row.errorBox) {
+            h.AnswerModalWithResult(kMessageBoxId, kModalOk);
+        }
+        Post(row.id, row.value);
+        EXPECT_EQ(h.Ui().UsbStickBox(), 0u) << "the box closes either way";
+        ASSERT_EQ(h.ModalRuns().size(), runs + (row.errorBox ? 1 : 0));
+        if (row.errorBox) {
+            EXPECT_EQ(h.ModalRuns().back().text, writeError);
+        }
+    }
+
+    // The log export's progress: files copied of the files to copy.
+    h.Ui().ShowUsbStickBox(LookupText(u"@MsgBox.USBStick.Wait"), 0x0d);
+    h.RunUntilIdle();
+    Post(CmdId::LogExportProgress, (3 << 16) | 10);
+    const HWND text = h.FindControlIn(h.Ui().UsbStickBox(), 1000);
+    ASSERT_NE(text, 0u);
+    EXPECT_TRUE(h.TextOf(text).ends_with(u" (3/10)")) << platform::WideToUtf8(h.TextOf(text));
+}
+
+TEST_F(ShellTest, TheScannersPowerDownRequestRunsTheModeZeroBoxWhoseCancelArmsNothing)
+{
+    StartUp();
+    System().SystemData().Record().powerDownOn = 1;
+    const std::int32_t delay = System().PowerDownTimer().Delay();
+    int mode = -1;
+    h.AnswerModalWith(kMessageBoxId, [&mode](CPageBase& page) {
+        mode = dynamic_cast<CPageCfgDlgMsgBoxTurnOff&>(page).Mode();
+        page.EndModal(kModalCancel);
+    });
+    Post(CmdId::PowerDownRequest);
+    ASSERT_EQ(h.ModalRuns().size(), 1u);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(System().PowerDownTimer().Delay(), delay) << "only the panel's own countdown starts again";
+}
+
+TEST_F(ShellTest, ATouchRestartsThePowerDownCountdownAndAKeyDoesNot)
+{
+    StartUp();
+    const std::uint32_t before = System().PowerDownTimer().Generation();
+    h.Key(0x41);
+    EXPECT_EQ(System().PowerDownTimer().Generation(), before);
+    h.TapAt(320, 470);
+    EXPECT_EQ(System().PowerDownTimer().Generation(), before + 1);
 }
 
 TEST_F(ShellTest, AChosenLanguageIsAppliedFromTheLoopAndRebuildsTheScreens)
