@@ -3,6 +3,7 @@
 #include "pages/calibration/CalibrationPages.h"
 #include "pages/feeder/FeederPages.h"
 #include "pages/patch/PatchPages.h"
+#include "pages/profiles/ProfilePages.h"
 #include "pages/service/ServicePages.h"
 #include "pages/shutter/ShutterPages.h"
 #include "pages/system/SystemPages.h"
@@ -14,6 +15,7 @@ void RegisterConfigurationPages(CPageFactory& factory)
     RegisterCalibrationPages(factory);
     RegisterFeederPages(factory);
     RegisterPatchPages(factory);
+    RegisterProfilePages(factory);
     RegisterShutterPages(factory);
     RegisterSystemPages(factory);
     RegisterServicePages(factory);

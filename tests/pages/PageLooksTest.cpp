@@ -138,6 +138,26 @@ TEST_P(PageLooksTest, ShutterAndSortPages)
     EXPECT_FALSE(h.Screenshot(std::string("sort-process-ended") + (GetParam() == 7 ? "-de" : "-en")).empty());
 }
 
+// The profile page, its edit page (profile 3 renamed) and the copy page on top of it.
+TEST_P(PageLooksTest, ProfilePages)
+{
+    const std::string language = GetParam() == 7 ? "-de" : "-en";
+    h.System().Profiles().GetProfile(0)->SetName(u"Invoices and credit notes");
+    Shoot(Look{Cid::PageProfiles, "profiles", 0});
+    ASSERT_NE(h.Ui().Factory().Open(Cid::PageProfiles, h.MainWindow().Handle()), 0u);
+    h.RunUntilIdle();
+    h.AnswerModalWith(2517, [this, &language](CPageBase& edit) {
+        EXPECT_FALSE(h.Screenshot("profile-edit" + language).empty());
+        h.AnswerModalWith(2518, [this, &language](CPageBase& copy) {
+            EXPECT_FALSE(h.Screenshot("profile-copy" + language).empty());
+            copy.EndModal(kModalCancel);
+        });
+        ASSERT_TRUE(h.Tap(2009));
+        edit.EndModal(kModalCancel);
+    });
+    ASSERT_TRUE(h.Tap(2008));
+}
+
 // Every text a page's field table asks for (labels, entries, the list and keypad titles made
 // from the labels) is in the language.
 TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)

@@ -63,6 +63,9 @@ public:
 
     void SetOkMode(ButtonMode mode) { m_okMode = mode; }
     void SetCancelMode(ButtonMode mode) { m_cancelMode = mode; }
+    // The content identifier that OK is made from and answers to (its caption and image; 2004
+    // by default).
+    void SetOkId(std::uint32_t id) { m_okId = id; }
     void SetSubPageMode(ButtonMode mode) { m_subPageMode = mode; }
     void SetShowLogo(bool on) { m_showLogo = on; }
     void SetSubPageTitle(bool on) { m_subPageTitle = on; }
