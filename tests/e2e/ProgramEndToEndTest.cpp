@@ -3,8 +3,10 @@
 // screenshots are read back as panel pixels; where a test needs to know where to tap or what a
 // page looks like, it asks the panel in process on the same shipped data.
 
-#include "PanelAgainstSim.h"
 #include "e2e/Golden.h"
+#include "e2e/MenuPoints.h"
+#include "e2e/PanelAgainstSim.h"
+#include "e2e/ProgramRun.h"
 
 #include "core/CSystemData.h"
 #include "core/ContentIds.h"
@@ -14,113 +16,23 @@
 #include "platform/sys/CProcess.h"
 #include "platform/text/Encoding.h"
 #include "support/ArchiveWriter.h"
-#include "support/ProgramInstall.h"
 #include "support/ShippedRoot.h"
 #include "support/StubProgram.h"
 #include "tools/scanner-sim/CScannerSim.h"
 #include "ui/pages/CPageError.h"
-#include "ui/shell/CMenuMain.h"
 #include "ui/theme/CThemeLayouts.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace e2e {
 namespace {
-
-// The program as a child process with its standard output in a file.
-class CProgramRun {
-public:
-    ~CProgramRun()
-    {
-        if (m_pid > 0 && !m_exit) {
-            ::kill(m_pid, SIGKILL);
-            (void)Wait(kGenerousMs);
-        }
-    }
-
-    bool Start(const TempRoot& root, const LoopbackPair& pair, const std::string& script,
-               const std::string& serialDevice = {})
-    {
-        m_output = root.HostPath() + "/program-output.txt";
-        const std::string program = root.HostPathOf(u"\\NandFlash\\Brindlewick\\Brindlewick.exe");
-        std::vector<std::string> args{program, "--root", root.HostPath(), "--display", "headless", "--script", script};
-        std::vector<std::string> env{"BRINDLEWICK_UDP_BIND=" + pair.panel};
-        if (!serialDevice.empty()) {
-            env.push_back("BRINDLEWICK_COM1=" + serialDevice);
-        }
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::string_view(*e).starts_with("BRINDLEWICK_")) {
-                continue;
-            }
-            env.emplace_back(*e);
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : env) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int result = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return result == 0;
-    }
-
-    // The exit code, or nullopt when the program did not end in time.
-    std::optional<int> Wait(std::int32_t timeoutMs)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!m_exit) {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return m_exit;
-    }
-
-    void Signal(int signal) const { (void)::kill(m_pid, signal); }
-    pid_t Pid() const { return m_pid; }
-
-    std::string Output() const
-    {
-        std::ifstream in(m_output);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::optional<int> m_exit;
-    std::string m_output;
-};
 
 class ProgramEndToEnd : public ::testing::Test {
 protected:
@@ -128,24 +40,15 @@ protected:
     void LayOut(const LoopbackPair& pair, PanelLink link = PanelLink::Udp)
     {
         ASSERT_TRUE(m_root.Complete()) << m_root.Problem();
-        ASSERT_TRUE(InstallHostProgram(BW_BRINDLEWICK_PROGRAM, u"\\NandFlash\\Brindlewick\\Brindlewick.exe"));
-        ASSERT_TRUE(m_root.MakeFile(u"\\NandFlash\\Development.cfg", "UdpHostIp=" + pair.scanner + "\r\n"));
+        ASSERT_TRUE(InstallProgram(m_root, pair, link));
         std::string error;
         if (link == PanelLink::Serial) {
             ASSERT_TRUE(m_sim.StartPseudoTerminal(error)) << error;
             return;
         }
-        CSystemData data(u"\\NandFlash\\Brindlewick\\DataSystem.dat");
-        data.Record().modelFlag = 1;
-        ASSERT_TRUE(data.Save());
         ASSERT_TRUE(m_sim.StartUdp({pair.scanner, pair.panel, kScannerUdpPort}, error)) << error;
     }
-    std::string WriteScript(const std::string& text)
-    {
-        const std::string path = m_root.HostPath() + "/input.script";
-        std::ofstream(path) << text;
-        return path;
-    }
+    std::string WriteScript(const std::string& text) { return e2e::WriteScript(m_root, text); }
     std::vector<std::string> LogLines()
     {
         std::vector<std::string> lines;
@@ -481,105 +384,21 @@ TEST_F(ProgramEndToEnd, SendAllPushesTheGoldenTranscriptThenTheLifeCountersAndIn
     EXPECT_EQ(m_sim.Violations(), std::vector<std::string>{});
 }
 
-// Where an operator taps to walk the menus, read from the panel in process on the same shipped
-// data: the idle screen's menu button, the main menu's strips, its service item (which shows for
-// the service technician) and the service menu's strips.
-struct MenuPoints {
-    POINT menuButton{};
-    std::vector<POINT> mainStrips;
-    POINT serviceItem{};
-    std::vector<POINT> serviceStrips;
-};
-
-POINT CentreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-HWND FindDescendant(HWND parent, int id)
-{
-    for (HWND child = platform::GetWindow(parent, GW_CHILD); child != 0;
-         child = platform::GetWindow(child, GW_HWNDNEXT)) {
-        if (platform::GetDlgCtrlID(child) == id) {
-            return child;
-        }
-        if (const HWND found = FindDescendant(child, id)) {
-            return found;
-        }
-    }
-    return 0;
-}
-
-void LearnMenuPoints(MenuPoints& points)
-{
-    CPanelAgainstSim panel;
-    std::string error;
-    ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 97), {}}, error)) << error;
-    ASSERT_TRUE(panel.CompleteStartUp());
-    ASSERT_EQ(panel.System().LogOnService(), 1);
-    const CPageMain* idle = panel.MainWindow().Screen(kScreenIdle);
-    ASSERT_NE(idle, nullptr);
-    const HWND button = FindDescendant(idle->GetSafeHwnd(), int(Cid::MenuMainMenu));
-    RECT rect{};
-    ASSERT_TRUE(platform::GetWindowRect(button, rect));
-    points.menuButton = CentreOf(rect);
-    ASSERT_TRUE(CMenuMain::Open(panel.MainWindow().GetSafeHwnd(), 0));
-    panel.Loop().PumpFor(100);
-    HWND menuWindow = 0;
-    for (HWND w = platform::GetTopWindow(0); w != 0 && menuWindow == 0; w = platform::GetWindow(w, GW_HWNDNEXT)) {
-        menuWindow = platform::GetWindowText(w) == u"PageMainMenu" ? w : 0;
-    }
-    auto* menu = dynamic_cast<CMenuMain*>(CPageBase::FromWindow(menuWindow));
-    ASSERT_NE(menu, nullptr);
-    for (const auto& strip : menu->Strips()) {
-        points.mainStrips.push_back(CentreOf(strip->StripRect()));
-    }
-    menu->SelectStrip(4);
-    panel.Loop().PumpFor(100);
-    CMenuItem* service = menu->FindItem(Cid::ServiceMenu);
-    ASSERT_NE(service, nullptr);
-    ASSERT_TRUE(platform::GetWindowRect(service->Button().GetSafeHwnd(), rect));
-    points.serviceItem = CentreOf(rect);
-    const HWND serviceMenu = CMenuService1::Open(menu->GetSafeHwnd());
-    panel.Loop().PumpFor(100);
-    auto* service1 = dynamic_cast<CMenuService1*>(CPageBase::FromWindow(serviceMenu));
-    ASSERT_NE(service1, nullptr);
-    for (const auto& strip : service1->Strips()) {
-        points.serviceStrips.push_back(CentreOf(strip->StripRect()));
-    }
-}
-
-std::string Tap(POINT at) { return "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n"; }
-
 // "Z_SERVICE" logs the service technician on; then the main menu and the service menu are walked
 // strip by strip, with a screenshot of each strip kept as an artifact.
 TEST_F(ProgramEndToEnd, ZServiceThenTheMainAndServiceMenusAreWalkedStripByStrip)
 {
     MenuPoints points;
-    ASSERT_NO_FATAL_FAILURE(LearnMenuPoints(points));
+    std::string error;
+    ASSERT_TRUE(LearnMenuPoints(PairOf(77, 97), points, error)) << error;
     ASSERT_EQ(points.mainStrips.size(), 5u);
     ASSERT_EQ(points.serviceStrips.size(), 3u);
 
     const LoopbackPair pair = PairOf(77, 98);
     LayOut(pair);
     const std::string shots = ArtifactFolder();
-    std::string text = "wait-for PageMainIdle 10000\n"
-                       "screenshot " +
-                       shots +
-                       "/idle.png\n"
-                       "wait 1500\n" +
-                       Tap(points.menuButton) +
-                       "wait-for PageMainMenu 5000\n"
-                       "wait 300\n"
-                       "screenshot " +
-                       shots + "/main-1.png\n";
-    for (std::size_t i = 1; i < points.mainStrips.size(); ++i) {
-        text +=
-            Tap(points.mainStrips[i]) + "wait 300\nscreenshot " + shots + "/main-" + std::to_string(i + 1) + ".png\n";
-    }
-    text +=
-        Tap(points.serviceItem) + "wait-for PageService1Menu 5000\nwait 300\nscreenshot " + shots + "/service-1.png\n";
-    for (std::size_t i = 1; i < points.serviceStrips.size(); ++i) {
-        text += Tap(points.serviceStrips[i]) + "wait 300\nscreenshot " + shots + "/service-" + std::to_string(i + 1) +
-                ".png\n";
-    }
+    const std::string text =
+        "wait-for PageMainIdle 10000\nscreenshot " + shots + "/idle.png\nwait 1500\n" + MenuWalkLines(points, shots);
     const std::string script = WriteScript(text);
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script));
