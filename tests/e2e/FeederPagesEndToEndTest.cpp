@@ -4,6 +4,8 @@
 #include "e2e/PagesAgainstSim.h"
 
 #include "core/ContentIds.h"
+#include "core/profiles/CProfileList.h"
+#include "core/users/CUserAccount.h"
 #include "pages/feeder/CPageCfgDlgFeederDP.h"
 
 namespace e2e {
@@ -36,6 +38,56 @@ TEST_F(FeederEndToEnd, OkPushesTheChangeAndARestartWithoutASavePushesTheStoredVa
 
     ASSERT_NO_FATAL_FAILURE(RestartPanel());
     EXPECT_EQ(FullPushLines("WDFEED"), Lines{kStored}) << "the change was never saved";
+    EXPECT_EQ(m_sim.Violations(), Lines{});
+}
+
+// While the page is open the scanner selects another profile ("WPROF"), an account without
+// profiles yet logs on (its pair is appended, the array of profiles moves) and the scanner logs
+// the service account on again ("Z_SERVICE"): OK writes into the profile of opening, found
+// again, and leaves the new current profile alone, so nothing goes out now.
+TEST_F(FeederEndToEnd, OkAfterProfileSelectionAndLogOnsWritesTheProfileOfOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPanel(PanelLink::Udp, 123));
+    CSystem& system = h().System();
+    CProfileList& profiles = system.Profiles();
+    ASSERT_EQ(system.LogOnService(), 1);
+    h().RunUntilIdle();
+    ASSERT_TRUE(profiles.SetCurrentNumber(8));  // the service account's own first profile
+    const WString owner = profiles.GetCurrent()->GetOwnerName();
+
+    OpenPage(Cid::PageDoublePaper);
+    ASSERT_NE(h().FindPage(2523), nullptr);
+    ASSERT_TRUE(h().Tap(1006));  // ".Sound": No -> Yes
+
+    ASSERT_TRUE(m_sim.Request("WPROF:3").has_value());
+    ASSERT_TRUE(h().RunUntil([&] { return profiles.GetCurrent()->GetNumber() == 2; }));
+    const std::int32_t count = profiles.Count();
+    ASSERT_TRUE(system.Users().AddUser(u"Nightshift", u"", USER_TYPE_ADMINISTRATOR));
+    ASSERT_EQ(system.LogOn(u"Nightshift", u"", u""), 1);
+    h().RunUntilIdle();
+    EXPECT_EQ(profiles.Count(), count + 2) << "the new account's pair was appended";
+    ASSERT_TRUE(m_sim.Request("Z_SERVICE").has_value());
+    ASSERT_TRUE(h().RunUntil([&] { return system.Users().GetCurrentAccount().GetType() == USER_TYPE_SERVICE; }));
+    ASSERT_NE(h().FindPage(2523), nullptr) << "the page is still open";
+    const CProfileData current = profiles.GetCurrent()->Current();
+    EXPECT_EQ(current.m_dpSound, 0);
+
+    const std::size_t beforeOk = m_sim.PanelFrameCount();
+    m_cursor = beforeOk;
+    ASSERT_TRUE(h().Tap(2004));
+    ASSERT_TRUE(PanelSends("NOSCAN:"));
+    for (const std::string& line : SettingsSent(beforeOk)) {
+        EXPECT_FALSE(line.starts_with("WDFEED")) << "the current profile did not change";
+    }
+    EXPECT_FALSE(profiles.GetCurrent()->Current().Differs(current));
+    const CProfile* edited = nullptr;
+    for (std::int32_t i = 0; i < profiles.Count(); ++i) {
+        if (profiles.At(i).GetNumber() == 8 && profiles.At(i).GetOwnerName() == owner) {
+            edited = &profiles.At(i);
+        }
+    }
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->Current().m_dpSound, 1);
     EXPECT_EQ(m_sim.Violations(), Lines{});
 }
 

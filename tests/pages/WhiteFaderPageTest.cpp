@@ -175,5 +175,24 @@ TEST_F(WhiteFaderPageTest, WithoutReportsOkAppearsAfterAMinuteAndNothingIsSent)
     EXPECT_EQ(SettingsLines(), Lines{});
 }
 
+// OK pressed twice: the second answer comes while the box of the first is open and opens no
+// second box; confirming the first starts one run.
+TEST_F(WhiteFaderPageTest, AnAnswerWhileTheBoxIsOpenIsIgnored)
+{
+    ASSERT_NE(OpenStart(), nullptr);
+    ASSERT_TRUE(h.Tap(2004));
+    h.AnswerModalWith(CPageCfgDlgInfoBox::kDialogId, [this](CPageBase& box) {
+        Answer({0, true});
+        EXPECT_EQ(h.ModalRuns().size(), 1u) << "no second box";
+        EXPECT_EQ(Process(), nullptr);
+        box.EndModal(kModalOk);
+    });
+    Answer({1, true});
+    EXPECT_EQ(h.ModalRuns().size(), 1u);
+    EXPECT_EQ(SettingsLines(), (Lines{"WCALRM", kStart}));
+    ASSERT_NE(Process(), nullptr);
+    EXPECT_EQ(Process()->Mode(), 1);
+}
+
 }  // namespace
 }  // namespace pagetest
