@@ -2,9 +2,11 @@
 
 #include "pages/calibration/CalibrationPages.h"
 #include "pages/feeder/FeederPages.h"
+#include "pages/info/InfoPages.h"
 #include "pages/patch/PatchPages.h"
 #include "pages/profiles/ProfilePages.h"
 #include "pages/service/ServicePages.h"
+#include "pages/settings/SettingsPages.h"
 #include "pages/shutter/ShutterPages.h"
 #include "pages/system/SystemPages.h"
 #include "ui/pages/CPageFactory.h"
@@ -14,8 +16,10 @@ void RegisterConfigurationPages(CPageFactory& factory)
     // Each configuration page family registers its identifiers here.
     RegisterCalibrationPages(factory);
     RegisterFeederPages(factory);
+    RegisterInfoPages(factory);
     RegisterPatchPages(factory);
     RegisterProfilePages(factory);
+    RegisterSettingsPages(factory);
     RegisterShutterPages(factory);
     RegisterSystemPages(factory);
     RegisterServicePages(factory);

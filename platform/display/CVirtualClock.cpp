@@ -12,6 +12,15 @@ CVirtualClock::~CVirtualClock() { SetClock(nullptr); }
 
 LocalTime CVirtualClock::Now() const { return FromMilliseconds(m_localMs.load()); }
 
+bool CVirtualClock::SetLocalTime(const LocalTime& time)
+{
+    if (!IsValidLocalTime(time)) {
+        return false;
+    }
+    m_localMs.store(ToMilliseconds(time));
+    return true;
+}
+
 void CVirtualClock::Advance(std::uint32_t ms)
 {
     m_tick.fetch_add(ms);

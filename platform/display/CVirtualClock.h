@@ -21,6 +21,8 @@ public:
 
     std::uint32_t TickCount() const override { return m_tick.load(); }
     LocalTime Now() const override;
+    // Sets the local time when the fields form a valid date and time; the tick is left alone.
+    [[nodiscard]] bool SetLocalTime(const LocalTime& time) override;
 
     // Moves the tick (wrapping) and the local time on by `ms`.
     void Advance(std::uint32_t ms);

@@ -84,6 +84,7 @@ TEST_F(ShippedLanguagesTest, PlaceholdersAgreeBetweenTheLanguagesAndWithTheirUse
         {"@MsgBox.TurnOff.Count", {"%d"}},
         {"@Keypad.Num01.Info", {"%s", "%s"}},
         {"@Keypad.Num02.Info", {"%d", "%d"}},
+        {"@MsgBox.ScannerID.Title", {"%d"}},
     };
     std::string wrong;
     for (const auto& [key, text] : m_german) {

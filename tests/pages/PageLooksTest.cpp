@@ -7,6 +7,7 @@
 #include "core/ContentIds.h"
 #include "core/texts/Texts.h"
 #include "pages/common/CPageCfgDlgProfileFields.h"
+#include "pages/info/CPageCfgDlgInfo.h"
 #include "ui/pages/CPageCfgDlgBase.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct Look {
     const char* name;
     int pressed;    // a value button held down on the first sub-page's picture (0: none)
     int opens = 0;  // the modal page its release opens, cancelled (0: none)
+    int close = 2003;  // the button that closes the page
 };
 
 class PageLooksTest : public ::testing::TestWithParam<int> {
@@ -57,7 +59,7 @@ protected:
                 ASSERT_TRUE(h.Tap(2005));
             }
         }
-        ASSERT_TRUE(h.Tap(2003));
+        ASSERT_TRUE(h.Tap(look.close));
         h.RunUntilIdle();
     }
 
@@ -102,6 +104,47 @@ TEST_P(PageLooksTest, WhiteFaderPages)
     h.SetAnswer(h.System().Values().whiteCalAnswer, CWhiteCalAnswer{0, true});
     h.SetAnswer(h.System().Values().whiteCalProgress, CWhiteCalProgress{{130, 1, 0, 40}});
     EXPECT_FALSE(h.Screenshot("white-balance-progress" + language).empty());
+}
+
+TEST_P(PageLooksTest, InformationAndMaintenancePages)
+{
+    CSystem& system = h.System();
+    h.Sender().SetAnswerer([&system](std::string_view line) {
+        if (line == "LIFECNT") {
+            system.Values().lifeCounters.Set(CLifeCounters{{90061, 1234567}});
+        } else if (line == "RSINFO") {
+            system.Values().scannerInfo.Set(CScannerInfo{{u"SimCtl 1.00", u"SIM-0042", u""}});
+        } else if (line == "RDIAG:0") {
+            system.Values().diagnosticLines.Append(u"Controller self test passed");
+            system.Values().diagnosticLines.Append(u"\u00B6Finished");
+        }
+    });
+    const HWND window = h.Ui().Factory().Open(Cid::PageInfo, h.MainWindow().Handle());
+    auto* info = dynamic_cast<CPageCfgDlgInfo*>(CPageBase::FindRegistered(window));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->Collector().Done().Wait(20000), platform::WaitStatus::Signalled);
+    h.RunUntilIdle();
+    EXPECT_FALSE(h.Screenshot(std::string("information") + (GetParam() == 7 ? "-de" : "-en")).empty());
+    ASSERT_TRUE(h.Tap(2004));
+    h.RunUntilIdle();
+    h.Sender().SetAnswerer(nullptr);
+
+    Shoot(Look{Cid::PageMaintenance, "maintenance-empty", 0, 0, 2004});
+    system.Values().words.inkLevels[0] = 5;
+    system.Values().words.inkLevels[1] = 0;
+    system.ErrorList().OnInkLevel(0, 5, &system);
+    system.ErrorList().OnInkLevel(1, 0, &system);
+    Shoot(Look{Cid::PageMaintenance, "maintenance", 0, 0, 2004});
+}
+
+TEST_P(PageLooksTest, SettingsPages)
+{
+    h.System().SystemData().Record().powerDownDelay = 90;
+    h.System().Profiles().GetCurrent()->Current().m_pedal = {Cid::Speed100, 0, 0};
+    Shoot(Look{Cid::PagePedal, "pedal", 0});
+    Shoot(Look{Cid::PagePowerDown, "power-down", 1002});
+    Shoot(Look{Cid::PageScannerId, "scanner-id", 0});
+    Shoot(Look{Cid::PageSystemTime, "date-and-time", 1006, 2501});
 }
 
 TEST_P(PageLooksTest, PatchEventPage) { Shoot(Look{Cid::PagePatchEvents, "patch-events", 1006, 2502}); }

@@ -112,6 +112,23 @@ int CGdiListbox::AddRowButton(std::uint32_t id)
 
 void CGdiListbox::DeleteAllEntries() { m_entries.clear(); }
 
+void CGdiListbox::SetEmptyText(WStringView text) { m_emptyText = GetText(text); }
+
+int CGdiListbox::InsertEntry(int index, std::unique_ptr<CListEntry> entry)
+{
+    if (entry == nullptr) {
+        return -1;
+    }
+    const std::size_t at = index < 0 ? 0 : std::min(std::size_t(index), m_entries.size());
+    m_entries.insert(m_entries.begin() + std::ptrdiff_t(at), std::move(entry));
+    return int(at);
+}
+
+std::unique_ptr<CListEntry> CGdiListbox::ContentIdEntry(std::uint32_t contentId)
+{
+    return CListEntry::FromCid(contentId, kButtonStyleOfEntries, std::int32_t(contentId));
+}
+
 int CGdiListbox::FillFromContentIds(std::uint32_t firstId, std::uint32_t lastId, std::uint32_t allowedMask,
                                     std::uint32_t placementMask, int insertAt)
 {
@@ -125,7 +142,7 @@ int CGdiListbox::FillFromContentIds(std::uint32_t firstId, std::uint32_t lastId,
             (system != nullptr && !system->ScannerModel().IsAvailable(row->id))) {
             continue;
         }
-        auto entry = CListEntry::FromCid(row->id, kButtonStyleOfEntries, std::int32_t(row->id));
+        auto entry = ContentIdEntry(row->id);
         if (position < 0) {
             m_entries.push_back(std::move(entry));
         } else if (std::size_t(position) <= m_entries.size()) {

@@ -68,6 +68,10 @@ public:
 
     // Appends an entry; its index.
     int AddEntry(std::unique_ptr<CListEntry> entry);
+    // Inserts an entry before `index` (at the end past it); its index.
+    int InsertEntry(int index, std::unique_ptr<CListEntry> entry);
+    // The entry of a content identifier as FillFromContentIds makes it.
+    static std::unique_ptr<CListEntry> ContentIdEntry(std::uint32_t contentId);
     void SortEntries();
     // Appends a row button (2403 to 2406); its index.
     int AddRowButton(std::uint32_t id);
@@ -112,8 +116,10 @@ public:
     // The check box rectangle of row 0 (check mode, after creation).
     const RECT& CheckBoxRect() const { return m_checkRect; }
     const CListStyle& Style() const { return *m_style; }
-    // "@Listbox.NoEntry" translated when the list was made.
+    // "@Listbox.NoEntry" translated when the list was made, unless its owner chose another.
     const WString& EmptyText() const { return m_emptyText; }
+    // The text shown while the list has no entry (a key is translated now; empty: none).
+    void SetEmptyText(WStringView text);
 
     WString GetBackgroundRef(WStringView textTag, const RECT& rect) const override;
 
