@@ -11,23 +11,31 @@
 namespace e2e {
 namespace {
 
-// The stored double-paper values of the default profile without the two extra sensors: left,
-// middle and right on, error 0, sound 0, detection 1, sensitivity 0, minimal length 0, area
-// mode 0, boundary 100.
-constexpr const char* kStored = "WDFEED:1,1,1,0,0,1,0,0,0,100";
+// The double-paper values of the default profile without the two extra sensors: left, middle
+// and right on, error 0, sound 0, detection 1, sensitivity 0, minimal length 0, area mode 0,
+// boundary 100.
+constexpr const char* kDefaults = "WDFEED:1,1,1,0,0,1,0,0,0,100";
 
 using FeederEndToEnd = PagesAgainstSim;
 
+// The profile is saved with the sound on (as the profile page saves it); the page then switches
+// the reaction to "ask", which OK pushes but nothing saves: after the restart the scanner gets
+// the saved values again.
 TEST_F(FeederEndToEnd, OkPushesTheChangeAndARestartWithoutASavePushesTheStoredValues)
 {
     ASSERT_NO_FATAL_FAILURE(StartPanel(PanelLink::Udp, 122));
-    EXPECT_EQ(FullPushLines("WDFEED"), Lines{kStored});
+    EXPECT_EQ(FullPushLines("WDFEED"), Lines{kDefaults});
+    CProfileList& profiles = h().System().Profiles();
+    const std::int32_t number = profiles.GetCurrent()->GetNumber();
+    profiles.GetCurrent()->Current().m_dpSound = 1;
+    ASSERT_TRUE(profiles.GetCurrent()->Save());
     ASSERT_EQ(h().System().LogOnService(), 1);
+    h().RunUntilIdle();
+    ASSERT_EQ(profiles.GetCurrent()->GetNumber(), number);
 
     OpenPage(Cid::PageDoublePaper);
     ASSERT_NE(h().FindPage(2523), nullptr);
     ASSERT_TRUE(h().Tap(1004));  // ".Error": 0 -> 1
-    ASSERT_TRUE(h().Tap(1006));  // ".Sound": No -> Yes
     (void)h().Screenshot("double-paper");
     const std::size_t beforeOk = m_sim.PanelFrameCount();
     m_cursor = beforeOk;
@@ -37,7 +45,9 @@ TEST_F(FeederEndToEnd, OkPushesTheChangeAndARestartWithoutASavePushesTheStoredVa
     EXPECT_EQ(SettingsSent(beforeOk), (Lines{"WDFEED:1,1,1,1,1,1,0,0,0,100"}));
 
     ASSERT_NO_FATAL_FAILURE(RestartPanel());
-    EXPECT_EQ(FullPushLines("WDFEED"), Lines{kStored}) << "the change was never saved";
+    ASSERT_EQ(h().System().Profiles().GetCurrent()->GetNumber(), number);
+    EXPECT_EQ(FullPushLines("WDFEED"), Lines{"WDFEED:1,1,1,0,1,1,0,0,0,100"})
+        << "the saved sound, without the reaction that was never saved";
     EXPECT_EQ(m_sim.Violations(), Lines{});
 }
 
