@@ -9,6 +9,7 @@
 #include "pages/settings/SettingsPages.h"
 #include "pages/shutter/ShutterPages.h"
 #include "pages/system/SystemPages.h"
+#include "pages/users/UserPages.h"
 #include "ui/pages/CPageFactory.h"
 
 void RegisterConfigurationPages(CPageFactory& factory)
@@ -23,4 +24,5 @@ void RegisterConfigurationPages(CPageFactory& factory)
     RegisterShutterPages(factory);
     RegisterSystemPages(factory);
     RegisterServicePages(factory);
+    RegisterUserPages(factory);
 }

@@ -35,10 +35,10 @@ CFieldTable::CFieldTable(std::string_view node, std::span<const FieldRow> rows) 
 
 CFieldTable::~CFieldTable() = default;
 
-void CFieldTable::AddSubPages(CPageCfgDlgBase& page, std::span<const int> numbers)
+void CFieldTable::AddSubPages(CPageCfgDlgBase& page, std::span<const int> numbers, std::span<const WStringView> titles)
 {
     for (std::size_t index = 0; index < numbers.size(); ++index) {
-        auto sub = std::make_unique<CCfgDlgSubPage>(numbers[index], u"");
+        auto sub = std::make_unique<CCfgDlgSubPage>(numbers[index], index < titles.size() ? titles[index] : u"");
         for (int i = 0; i < Count(); ++i) {
             if (Row(i).subPage == int(index)) {
                 sub->AddValueField(Field(i));

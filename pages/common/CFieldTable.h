@@ -81,9 +81,10 @@ public:
     CFieldTable(const CFieldTable&) = delete;
     CFieldTable& operator=(const CFieldTable&) = delete;
 
-    // Gives the page one sub-page per number (empty titles) holding the rows of that index, in
-    // row order; rows of sub-page 0 and rows without one are created visible, the others hidden.
-    void AddSubPages(CPageCfgDlgBase& page, std::span<const int> numbers);
+    // Gives the page one sub-page per number holding the rows of that index, in row order, titled
+    // by `titles` (empty titles beyond them); rows of sub-page 0 and rows without one are created
+    // visible, the others hidden.
+    void AddSubPages(CPageCfgDlgBase& page, std::span<const int> numbers, std::span<const WStringView> titles = {});
     // Creates every field's windows with its translated label and applies the rows' enabling
     // rules; false when a window could not be made.
     [[nodiscard]] bool Create(CPageCfgDlgBase& page);

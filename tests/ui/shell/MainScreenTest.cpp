@@ -153,10 +153,10 @@ TEST_F(MainScreenTest, AReloadShowsTheScreenOfTheScannersStateWithTheMenuOverIt)
 TEST_F(MainScreenTest, TheLogosLongPressLogsOnFromTheIdleScreen)
 {
     int runs = 0;
-    ASSERT_TRUE(h.Ui().Factory().RegisterModal(kUserSelectPageId, [&runs](HWND, int, std::uint32_t) {
+    h.AnswerModalWith(int(kUserSelectPageId), [&runs](CPageBase& page) {
         ++runs;
-        return kModalCancel;
-    }));
+        page.EndModal(kModalCancel);
+    });
     ASSERT_TRUE(h.Hold(int(kLogoButtonId), 2000));
     EXPECT_EQ(runs, 0) << "shorter than the long press";
     ASSERT_TRUE(h.Hold(int(kLogoButtonId), kLogoLongPressMs + 100));

@@ -503,6 +503,8 @@ TEST_F(ShellTest, ATouchRestartsThePowerDownCountdownAndAKeyDoesNot)
     const std::uint32_t before = System().PowerDownTimer().Generation();
     h.Key(0x41);
     EXPECT_EQ(System().PowerDownTimer().Generation(), before);
+    // The point lies on the log-in button, whose user choice is cancelled.
+    h.AnswerModalWithResult(int(kUserSelectPageId), kModalCancel);
     h.TapAt(320, 470);
     EXPECT_EQ(System().PowerDownTimer().Generation(), before + 1);
 }
