@@ -2,6 +2,7 @@
 
 #include "core/ContentIds.h"
 #include "core/profiles/CProfile.h"
+#include "core/users/CUserAccount.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/shell/CMenuBase.h"
 #include "ui/shell/CMenuMain.h"
@@ -159,6 +160,13 @@ TEST_F(MainScreenTest, TheLogosLongPressLogsOnFromTheIdleScreen)
     });
     ASSERT_TRUE(h.Hold(int(kLogoButtonId), 2000));
     EXPECT_EQ(runs, 0) << "shorter than the long press";
+    ASSERT_TRUE(h.Hold(int(kLogoButtonId), kLogoLongPressMs + 100));
+    EXPECT_EQ(runs, 1);
+
+    // A base user may not log on or off through it (it would leave the default user's rights).
+    System().Users().GetCurrentAccount().SetType(USER_TYPE_BASE);
+    System().RefreshCommandButtons(PaintHold::Off);
+    h.RunUntilIdle();
     ASSERT_TRUE(h.Hold(int(kLogoButtonId), kLogoLongPressMs + 100));
     EXPECT_EQ(runs, 1);
 }

@@ -103,6 +103,22 @@ TEST_F(MenuTest, TheServiceMenuFollowsTheStickWithinATick)
     }
 }
 
+TEST_F(MenuTest, TheScannerIdItemIsThereOnlyForAModelThatOffersItsPage)
+{
+    for (std::int32_t model : {0, 1}) {
+        System().ScannerModel().LoadModel(model);
+        CMenuService1* service = OpenService();
+        ASSERT_NE(service, nullptr);
+        EXPECT_EQ(service->FindItem(4134) != nullptr, System().ScannerModel().HasScannerIdPage()) << model;
+        (void)platform::DestroyWindow(service->GetSafeHwnd());
+        h.RunUntilIdle();
+    }
+    System().ScannerModel().LoadModel(0);
+    const bool a = System().ScannerModel().HasScannerIdPage();
+    System().ScannerModel().LoadModel(1);
+    EXPECT_NE(a, System().ScannerModel().HasScannerIdPage()) << "one model offers the page, the other not";
+}
+
 TEST_F(MenuTest, OpenMenusPushOnTheFirstOpenAndTheLastClose)
 {
     EXPECT_EQ(System().OpenMenus(), 1);
