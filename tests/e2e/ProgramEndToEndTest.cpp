@@ -72,6 +72,16 @@ protected:
         return false;
     }
 
+    bool WaitForOutput(const CProgramRun& run, const std::string& text)
+    {
+        for (int i = 0; i < kGenerousMs / 5; ++i) {
+            if (run.Output().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
     // Polls the link state until the panel's link is ready for the scanner's reports.
     bool WaitUntilReady()
     {
@@ -216,15 +226,18 @@ TEST_F(ProgramEndToEnd, ModelAStartsToIdleOverAPseudoTerminal)
 {
     const LoopbackPair pair = PairOf(77, 93);
     LayOut(pair, PanelLink::Serial);
-    const std::string script = WriteScript("wait-for PageMainIdle 10000\n");
+    // The idle screen shows on the first ready answer; the rest of the exchange follows on the
+    // wire, so the program is told to end only after its last request.
+    const std::string script = WriteScript("wait-for PageMainIdle 10000\nwait 30000\n");
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script, m_sim.PanelDevice()));
-    const std::optional<int> exit = run.Wait(kGenerousMs + 5000);
+    std::size_t cursor = 0;
+    EXPECT_TRUE(m_sim.WaitForPanelText("RSTAINF", cursor, kGenerousMs)) << run.Output();
+    EXPECT_TRUE(WaitForOutput(run, "ok PageMainIdle ")) << run.Output();
+    ASSERT_TRUE(m_sim.Request("Z_QUIT").has_value());
+    const std::optional<int> exit = run.Wait(kGenerousMs);
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(*exit, 0) << run.Output();
-    EXPECT_NE(run.Output().find("ok PageMainIdle "), std::string::npos) << run.Output();
-    std::size_t cursor = 0;
-    EXPECT_TRUE(m_sim.WaitForPanelText("RSTAINF", cursor, kGenerousMs));
 }
 
 TEST_F(ProgramEndToEnd, SigtermFromTheHostStopsInOrder)
@@ -397,8 +410,9 @@ TEST_F(ProgramEndToEnd, ZServiceThenTheMainAndServiceMenusAreWalkedStripByStrip)
     const LoopbackPair pair = PairOf(77, 98);
     LayOut(pair);
     const std::string shots = ArtifactFolder();
+    // The test logs the service technician on while the script waits, so the service item shows.
     const std::string text =
-        "wait-for PageMainIdle 10000\nscreenshot " + shots + "/idle.png\nwait 1500\n" + MenuWalkLines(points, shots);
+        "wait-for PageMainIdle 10000\nscreenshot " + shots + "/idle.png\nwait 3000\n" + MenuWalkLines(points, shots);
     const std::string script = WriteScript(text);
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script));
