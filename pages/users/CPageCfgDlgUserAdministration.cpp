@@ -203,8 +203,8 @@ void CPageCfgDlgUserAdministration::ChooseDefaultUser()
     if (system == nullptr) {
         return;
     }
-    CPageCfgDlgUserSelect choice(CPageCfgDlgUserSelect::kModePlain, kDefaultUserFilter,
-                                 GetText(u"@Text.Entry.Default"), u"@CfgDlg.User.Administration.Default.Title");
+    CPageCfgDlgUserSelect choice(CPageCfgDlgUserSelect::kModePlain, kDefaultUserFilter, GetText(u"@Text.Entry.Default"),
+                                 u"@CfgDlg.User.Administration.Default.Title");
     if (choice.RunModal(GetSafeHwnd()) != kModalOk) {
         return;
     }
@@ -304,8 +304,7 @@ int CPageCfgDlgUserAdministration::OnCancel()
         // Other changes of the page were saved at once, with the toggled value among them.
         system->Users().SetEnabled(m_enabledAtOpening);
         if (!system->Users().SaveStore()) {
-            system->EventLog().AddText(LogEvent::SystemNote,
-                                       u"User administration: the user store could not be saved");
+            system->EventLog().AddText(LogEvent::SystemNote, u"User administration: the user store could not be saved");
         }
     }
     return 1;

@@ -32,7 +32,8 @@ bool CPageCfgDlgUserLogIn::OnCommand(UINT id, UINT code, HWND control)
 {
     if (id == kLogInButtonId && code == BN_CLICKED) {
         // Through the page framework to the dispatcher, as the log-in tile of a screen goes.
-        (void)platform::PostMessage(GetSafeHwnd(), WM_COMMAND, MakeCommandWParam(Cid::UserLogIn, ButtonCode::Clicked), 0);
+        (void)platform::PostMessage(GetSafeHwnd(), WM_COMMAND, MakeCommandWParam(Cid::UserLogIn, ButtonCode::Clicked),
+                                    0);
         return true;
     }
     return CPageCfgDlgBase::OnCommand(id, code, control);

@@ -46,8 +46,8 @@ CPageCfgDlgUserSelect::CPageCfgDlgUserSelect(int mode, std::uint32_t filter, WSt
       m_symbols(Folder::Theme, CThemeNode(ThemeLayouts().Database(), kNode).Child(".Symbol.Image"))
 {
     SetOkNeedsSelection(true);
-    (void)List().AddEntry(CListEntry::WithNumber(WString(firstEntryText), kFirstEntry, m_symbols, 0, 0,
-                                                 ListSortKind::NumberThenText));
+    (void)List().AddEntry(
+        CListEntry::WithNumber(WString(firstEntryText), kFirstEntry, m_symbols, 0, 0, ListSortKind::NumberThenText));
     if (CSystem* system = CSystem::Instance()) {
         AddAccounts(system->Users(), filter);
     }
@@ -128,8 +128,8 @@ int CPageCfgDlgUserSelect::OnOk()
         if (m_mode == kModeAdministration && !chosen.VerifyPassword(typed)) {
             ClearSecret(typed);
             if (ISystemUi* ui = system->Ui()) {
-                (void)ui->RunMessageBox(u"@MsgBox.LogOnUser.Title", u"@MsgBox.LogOnUser.InvalidPassword", kMsgBoxOk,
-                                        {}, GetSafeHwnd());
+                (void)ui->RunMessageBox(u"@MsgBox.LogOnUser.Title", u"@MsgBox.LogOnUser.InvalidPassword", kMsgBoxOk, {},
+                                        GetSafeHwnd());
             }
             return 0;
         }

@@ -25,7 +25,10 @@ protected:
     }
     bool Enabled(UINT id) { return h.IsEnabled(h.FindControl(int(id))); }
     // The four buttons' states: Edit, Delete, USB stick, New.
-    std::array<bool, 4> Buttons() { return {Enabled(Admin::kEditId), Enabled(Admin::kDeleteId), Enabled(Admin::kStickId), Enabled(Admin::kNewId)}; }
+    std::array<bool, 4> Buttons()
+    {
+        return {Enabled(Admin::kEditId), Enabled(Admin::kDeleteId), Enabled(Admin::kStickId), Enabled(Admin::kNewId)};
+    }
     // Runs the new-user page from the administration page with a typed name and a model.
     void NewUser(WStringView name, std::int32_t modelSlot)
     {

@@ -27,8 +27,8 @@ TEST_F(UserSelectPageTest, EntriesSortByGroupThenNameBelowTheFirstEntryWithTheir
     const CGdiListbox& list = page.List();
     // Created users, then created administrators and the default user (empty name), Service,
     // Administrator.
-    EXPECT_EQ(Texts(list), (std::vector<WString>{u"(first)", u"amy", u"zed", u"", u"Boss", u"Chief", u"Service",
-                                                 u"Administrator"}));
+    EXPECT_EQ(Texts(list),
+              (std::vector<WString>{u"(first)", u"amy", u"zed", u"", u"Boss", u"Chief", u"Service", u"Administrator"}));
     struct Symbol {
         const char16_t* name;
         std::int32_t number;
@@ -36,7 +36,7 @@ TEST_F(UserSelectPageTest, EntriesSortByGroupThenNameBelowTheFirstEntryWithTheir
     };
     for (const Symbol& s : {Symbol{u"amy", 1, 0}, Symbol{u"Boss", 2, 9}, Symbol{u"Chief", 2, 3},
                             Symbol{u"Service", 5, 6},  // locked: it counts as one with a password
- Symbol{u"Administrator", 6, 9}}) {
+                            Symbol{u"Administrator", 6, 9}}) {
         const CUserAccount& account = Users().FindAccount(s.name);
         EXPECT_EQ(CPageCfgDlgUserSelect::SortNumber(account), s.number) << platform::WideToUtf8(s.name);
         EXPECT_EQ(CPageCfgDlgUserSelect::SymbolCell(account), s.cell) << platform::WideToUtf8(s.name);
@@ -64,10 +64,10 @@ TEST_F(UserSelectPageTest, TheFirstEntryGivesItsTextAndNoSlot)
 // logged on afterwards.
 TEST_F(UserSelectPageTest, OkAsksClosesOrLogsOnByModeAccountAndRights)
 {
-    Add(u"Ann", USER_TYPE_USER);                    // no password
-    Add(u"Pat", USER_TYPE_USER, true);              // a user with a password
-    Add(u"Boss", USER_TYPE_ADMINISTRATOR, true);    // an administrator with one
-    Add(u"Chief", USER_TYPE_ADMINISTRATOR, true);   // another administrator
+    Add(u"Ann", USER_TYPE_USER);                   // no password
+    Add(u"Pat", USER_TYPE_USER, true);             // a user with a password
+    Add(u"Boss", USER_TYPE_ADMINISTRATOR, true);   // an administrator with one
+    Add(u"Chief", USER_TYPE_ADMINISTRATOR, true);  // another administrator
     struct Case {
         int mode;
         const char16_t* chosen;
