@@ -12,6 +12,11 @@
 #include "ui/controls/CListEntry.h"
 #include "ui/controls/CPageKeypadNum02.h"
 #include "ui/pages/CPageListbox.h"
+#include "ui/shell/CMainWnd.h"
+#include "ui/shell/CPageMain.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace e2e {
 namespace {
@@ -259,6 +264,60 @@ TEST_F(ServicePagesEndToEnd, ScanTestReturnsToTheReportedMode)
     ASSERT_TRUE(h().RunUntil([this] { return Shown<CPageCfgDlgTestModeScan>(); }));
     ASSERT_TRUE(h().Tap(2003));
     ASSERT_TRUE(PanelSends("WTMS:0"));
+}
+
+// A silent scanner on the panel's own clock: the sensors page keeps at most two of its requests
+// in the link's ring while it is open (a full ring would refuse every command of the program),
+// and after it closes at most two of them are still ahead of an operator's command.
+TEST(ServicePagesSilentLink, SensorsPageNeverFillsTheRing)
+{
+    CPanelAgainstSim panel;
+    std::string error;
+    ASSERT_TRUE(panel.Start({PanelLink::Udp, PairOf(77, 147), [](SimScannerModel& m) { m.featureBits = 1; }}, error))
+        << error;
+    ASSERT_TRUE(panel.CompleteStartUp());
+    ASSERT_EQ(panel.System().LogOnService(), 1);
+    panel.Sim().Misbehave("FSENSOR5", SimMisbehaviour{});
+    panel.Sim().Misbehave("RSENSOR", SimMisbehaviour{});
+    const std::size_t opened = panel.Sim().PanelFrameCount();
+    const HWND window =
+        panel.Ui().Factory().Open(Cid::PageSensors, panel.MainWindow().Screen(kScreenIdle)->GetSafeHwnd());
+    ASSERT_NE(window, HWND(0));
+
+    const CRequestQueue& ring = panel.System().Link().Udp().Engine().Ring();
+    std::size_t most = 0;
+    panel.Loop().PumpUntil(
+        [&] {
+            most = std::max(most, ring.Count());
+            return false;
+        },
+        10000);
+    EXPECT_LE(most, 2u) << "requests waiting in the ring";
+    std::size_t requests = 0;
+    for (const std::string& text : PanelTexts(panel.Sim(), opened)) {
+        requests += text == "FSENSOR5" || text == "RSENSOR" ? 1 : 0;
+    }
+    EXPECT_GE(requests, 4u) << "the page kept asking";
+
+    // Closed: an operator command follows at most the two requests still on their way.
+    const std::size_t closed = panel.Sim().PanelFrameCount();
+    ASSERT_TRUE(platform::DestroyWindow(window));
+    panel.Loop().Pump();
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(panel.System().Send("SBUTTON:1"));
+    std::size_t cursor = closed;
+    ASSERT_TRUE(
+        panel.Loop().PumpUntil([&] { return panel.Sim().WaitForPanelText("SBUTTON:1", cursor, 0).has_value(); }));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    std::size_t ahead = 0;
+    for (const std::string& text : PanelTexts(panel.Sim(), closed)) {
+        if (text == "SBUTTON:1") {
+            break;
+        }
+        ahead += text == "FSENSOR5" || text == "RSENSOR" ? 1 : 0;
+    }
+    EXPECT_LE(ahead, 2u);
+    ::testing::Test::RecordProperty("command_wait_ms", std::to_string(waited.count()));
 }
 
 }  // namespace
