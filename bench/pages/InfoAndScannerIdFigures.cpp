@@ -9,6 +9,8 @@
 // - ButtonRefreshSilent: a refresh of every command button (the idle screen's and the
 //   identifier page's, 2027 among them) against a silent scanner; 2027's state never waits.
 //   Aim: under 5 ms.
+// - InfoPageCloseMidWait: closing the information page while its collector waits for an answer
+//   that does not come; the wait ends on the stop. Aim: under 100 ms.
 // - CollectorToFinished: the information page from its opening until the diagnosis finished,
 //   with the shipped languages plus eight more language folders; healthy, and silent (each read
 //   runs out; the diagnosis then finishes by the two quiet seconds, which run on the virtual
@@ -80,6 +82,12 @@ public:
     }
 
     void Withhold(std::string_view name) { m_sim.Misbehave(name, SimMisbehaviour{}); }
+    // Waits until the panel sent a frame beginning with `prefix` from frame `cursor` on.
+    bool Sent(std::string_view prefix, std::size_t& cursor)
+    {
+        return m_sim.WaitForPanelText(prefix, cursor, e2e::kGenerousMs).has_value();
+    }
+    std::size_t FrameCount() const { return m_sim.PanelFrameCount(); }
     void Heal() { m_sim.BehaveNormally(); }
     pagetest::PageHarness& h() { return *m_harness; }
     CSystem& System() { return h().System(); }
@@ -240,5 +248,30 @@ void CollectorToFinished(benchmark::State& state, bool silent)
 }
 BENCHMARK_CAPTURE(CollectorToFinished, Healthy, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(CollectorToFinished, Silent, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void InfoPageCloseMidWait(benchmark::State& state)
+{
+    CFigurePanel panel;
+    if (!panel.Start(16)) {
+        state.SkipWithError("the panel did not start against the simulator");
+        return;
+    }
+    panel.Withhold("LIFECNT");
+    for (auto _ : state) {
+        std::size_t cursor = panel.FrameCount();
+        const HWND window = panel.Open(Cid::PageInfo);
+        panel.h().RunUntilIdle();
+        if (window == 0 || !panel.Sent("LIFECNT", cursor)) {
+            state.SkipWithError("the collector did not ask");
+            return;
+        }
+        const auto start = Clock::now();
+        panel.Close(window);  // the collector waits for "lifecnt" now
+        state.SetIterationTime(Seconds(Clock::now() - start));
+        // The link's request runs out on the virtual clock, so that the next one goes out.
+        panel.h().Advance(10000);
+    }
+}
+BENCHMARK(InfoPageCloseMidWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
