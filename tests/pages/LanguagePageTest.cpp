@@ -29,12 +29,13 @@ protected:
     }
 };
 
-// Folders without their keys, with a name that is no hexadecimal number, and files are left out;
-// the rest is sorted by name, with its flag cell and font.
+// Folders without their keys, with a name that is no hexadecimal number (also one that only
+// starts like one, as a kept copy "0A-old"), and files are left out; the rest is sorted by name,
+// with its flag cell and font.
 TEST_F(LanguagePageTest, OnlyDescribedFoldersWithHexadecimalNamesMakeEntries)
 {
     const WString folder = u"\\Fixture\\Languages\\";
-    for (const char16_t* name : {u"0A", u"0B", u"0C", u"1F", u"ZZ"}) {
+    for (const char16_t* name : {u"0A", u"0B", u"0C", u"1F", u"ZZ", u"0A-old"}) {
         ASSERT_TRUE(h.Root().MakeFolder(folder + name));
     }
     ASSERT_TRUE(h.Root().MakeFile(folder + u"0D", "not a folder"));
@@ -49,6 +50,8 @@ TEST_F(LanguagePageTest, OnlyDescribedFoldersWithHexadecimalNamesMakeEntries)
     settings.SetText(u"Language.1F.Theme.Font", u"DejaVu Sans Mono");
     settings.SetText(u"Language.ZZ.Name", u"Not a number");
     settings.SetInt(u"Language.ZZ.Flags.Index", 0);
+    settings.SetText(u"Language.0A-old.Name", u"Zulu, kept copy");
+    settings.SetInt(u"Language.0A-old.Flags.Index", 2);
     settings.SetText(u"Language.0D.Name", u"A file");
     settings.SetInt(u"Language.0D.Flags.Index", 0);
 

@@ -22,13 +22,17 @@ class SystemPagesTest : public ConfigPageTest {
 protected:
     SystemRecord& Record() { return h.System().SystemData().Record(); }
     WString Shown(int id) { return h.TextOf(h.FindControl(id)); }
-    // The next integer keypad takes `typed` and OK, after checking its title.
-    void TypeOnKeypad(const WString& typed, const WString& title = {})
+    // The next integer keypad takes `typed` and OK, after checking its title and the limits it
+    // shows.
+    void TypeOnKeypad(const WString& typed, const WString& title = {}, const WString& limits = {})
     {
-        h.AnswerModalWith(CPageKeypad::kDialogId, [typed, title](CPageBase& page) {
+        h.AnswerModalWith(CPageKeypad::kDialogId, [typed, title, limits](CPageBase& page) {
             auto& keypad = dynamic_cast<CPageKeypad&>(page);
             if (!title.empty()) {
                 EXPECT_EQ(keypad.GetCaptionText(), title);
+            }
+            if (!limits.empty()) {
+                EXPECT_EQ(dynamic_cast<CPageKeypadNum02&>(page).InfoText(), limits);
             }
             keypad.SetValueText(typed);
             keypad.EndModal(kModalOk);
@@ -57,11 +61,11 @@ TEST_F(SystemPagesTest, ConnectionOctetsGoIntoTheAddressLowByteFirstAndNothingIs
     EXPECT_EQ(Shown(106), u"7");
     const char16_t* typed[] = {u"10", u"1", u"2", u"3"};
     for (int i = 0; i < 4; ++i) {
-        TypeOnKeypad(typed[i], i == 0 ? u"Part of the IP address (0 to 255)" : u"");
+        TypeOnKeypad(typed[i], u"Part of the IP address (0 to 255)", u"Allowed:\nfrom 0\nto 255");
         ASSERT_TRUE(h.Tap(101 + i));
         EXPECT_EQ(Shown(101 + i), typed[i]);
     }
-    TypeOnKeypad(u"15", u"SCSI identifier (0 to 15)");
+    TypeOnKeypad(u"15", u"SCSI identifier (0 to 15)", u"Allowed:\nfrom 0\nto 15");
     ASSERT_TRUE(h.Tap(106));
     EXPECT_EQ(Record().ipAddress, 0x04030201u) << "nothing is stored before OK";
     EXPECT_EQ(Ok(), Lines{});
@@ -236,6 +240,28 @@ TEST_F(InkLevelPageTest, BothResetsAndOkSendTheResetsTheReadsAndThenThePush)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"WINK:0,0", "WINK:1,0", "RINK:0", "RINK:1"}));
     EXPECT_TRUE(lines[4].starts_with("WSEPA:")) << lines[4];
+}
+
+// Scanning on without ink sends nothing to the scanner, but enables "start again" on the main
+// screens: OK refreshes the command buttons even when the push sent nothing.
+TEST_F(InkLevelPageTest, OkRefreshesTheCommandButtonsWhenNothingIsSent)
+{
+    LogOnAs(USER_TYPE_ADMINISTRATOR);
+    Current().m_scanWithoutInk = 0;
+    systemtest::CRecordingButton startAgain(Cid::StartAgain);
+    startAgain.m_enabled = false;
+    struct Registration {
+        CSystem& system;
+        ~Registration() { system.UnregisterButton(900); }
+    } registration{h.System()};
+    h.System().RegisterButton(900, &startAgain);
+    ASSERT_NE(OpenInk(), nullptr);
+    NextSubPage();
+    ASSERT_TRUE(h.Tap(1002));
+    EXPECT_FALSE(startAgain.m_enabled) << "nothing changes before OK";
+    EXPECT_EQ(Ok(), Lines{});
+    EXPECT_EQ(Current().m_scanWithoutInk, 1);
+    EXPECT_TRUE(startAgain.m_enabled);
 }
 
 TEST_F(InkLevelPageTest, AResetAndCancelSendNothing)

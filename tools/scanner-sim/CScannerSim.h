@@ -62,8 +62,8 @@ struct SimScannerModel {
     std::int32_t featureBits = 0;    // "rstyp"
     std::int32_t motorVersion = 2;   // "rmotver"
     std::int32_t clipDetection = 1;  // "rstainf"
-    std::array<std::int32_t, 2> inkUsed{0,
-                                        0};  // "rink:0,<unit>,<drops used>" for unit 0 and 1; "WINK:<unit>,<n>" sets it
+    // "rink:0,<unit>,<drops used>" for unit 0 and 1; "WINK:<unit>,<n>" sets it
+    std::array<std::int32_t, 2> inkUsed{0, 0};
     std::array<std::int32_t, 2> lifeCounters{120000, 4500};                              // "lifecnt"
     std::array<std::string, 3> info{"SimCtl 1.00", "SIM-0042", "Simulated controller"};  // "rsinfo"
     std::int32_t checkId = 0;                                                            // "checkid:0,<n>"
