@@ -2,6 +2,7 @@
 
 #include "core/ContentIds.h"
 #include "pages/service/CPageCfgDlgTestModeComponent.h"
+#include "core/users/CUserAccount.h"
 #include "pages/service/CPageCfgDlgTestModeScan.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
@@ -199,6 +200,48 @@ TEST_F(TestModePagesTest, ScanPageWritesTheChoiceOrTheModeItHad)
         EXPECT_EQ(SettingsLines(), c.sent);
         EXPECT_EQ(h.FindPage(CPageCfgDlgTestModeScan::kDialogId), nullptr);
         EXPECT_EQ(h.Ui().WaitNesting(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace pagetest
+
+namespace pagetest {
+namespace {
+
+// The service pages open through the dispatcher for the service account only.
+TEST(ServicePageAccess, OnlyTheServiceAccountOpensThem)
+{
+    struct Page {
+        std::uint32_t id;
+        int dialogId;
+    };
+    constexpr Page kPages[] = {{Cid::PageHardwareConfig, 2552},
+                               {Cid::PageSensors, 2539},
+                               {Cid::PageTestComponent, 2541},
+                               {Cid::PageTestScan, 2540}};
+    for (const bool service : {false, true}) {
+        SCOPED_TRACE(service ? "service" : "administrator");
+        PageHarness h;
+        ASSERT_TRUE(h.UseShippedData(9));
+        if (service) {
+            ASSERT_EQ(h.System().LogOnService(), 1);
+        } else {
+            ASSERT_TRUE(h.System().Users().AddUser(u"Admin", u"", USER_TYPE_ADMINISTRATOR));
+            ASSERT_EQ(h.System().LogOn(u"Admin", u"", u""), 1);
+        }
+        for (const Page& page : kPages) {
+            SCOPED_TRACE(page.id);
+            h.System().OnCommand(page.id, &h.MainWindow(), CommandNotify::Click);
+            h.RunUntilIdle();
+            CPageBase* opened = h.FindPage(page.dialogId);
+            EXPECT_EQ(opened != nullptr, service);
+            if (opened != nullptr) {
+                (void)platform::DestroyWindow(opened->GetSafeHwnd());
+                h.RunUntilIdle();
+            }
+            EXPECT_EQ(h.Ui().WaitNesting(), 0);
+        }
     }
 }
 
