@@ -141,5 +141,15 @@ TEST_F(MenuTest, OpenMenusPushOnTheFirstOpenAndTheLastClose)
     EXPECT_EQ(onDisk.Record().debounceTime, 77u);
 }
 
+TEST_F(MenuTest, ClosingTheMainMenuAsksForALogOnWhenUserManagementWantsOne)
+{
+    EXPECT_FALSE(h.Ui().IsLogInPageShown());
+    System().Users().SetEnabled(true);  // and nobody but the default user is logged on
+    ASSERT_EQ(System().Users().GetCurrentSlot(), 0);
+    ASSERT_TRUE(h.Tap(int(kMenuCloseId)));
+    EXPECT_EQ(System().OpenMenus(), 0);
+    EXPECT_TRUE(h.Ui().IsLogInPageShown());
+}
+
 }  // namespace
 }  // namespace shelltest
