@@ -96,8 +96,7 @@ void BM_ProgramStartToIdle(benchmark::State& state)
         ShippedRoot root;
         CScannerSim sim;
         std::string error;
-        if (!root.Complete() || !InstallProgram(root, pair, PanelLink::Udp) ||
-            !sim.StartUdp({pair.scanner, pair.panel, kScannerUdpPort}, error)) {
+        if (!LayOutAgainstSim(root, sim, pair, error)) {
             state.SkipWithError(("cannot lay out the program against the simulator: " + error).c_str());
             break;
         }
@@ -139,8 +138,7 @@ void BM_ProgramMemoryAfterEveryScreen(benchmark::State& state)
     for (auto _ : state) {
         ShippedRoot root;
         CScannerSim sim;
-        if (!root.Complete() || !InstallProgram(root, pair, PanelLink::Udp) ||
-            !sim.StartUdp({pair.scanner, pair.panel, kScannerUdpPort}, error)) {
+        if (!LayOutAgainstSim(root, sim, pair, error)) {
             state.SkipWithError(("cannot lay out the program against the simulator: " + error).c_str());
             break;
         }

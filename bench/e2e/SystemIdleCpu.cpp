@@ -89,8 +89,7 @@ void BM_ProgramIdleCpu(benchmark::State& state)
         ShippedRoot root;
         CScannerSim sim;
         std::string error;
-        if (!root.Complete() || !InstallProgram(root, pair, PanelLink::Udp) ||
-            !sim.StartUdp({pair.scanner, pair.panel, kScannerUdpPort}, error)) {
+        if (!LayOutAgainstSim(root, sim, pair, error)) {
             state.SkipWithError(("cannot lay out the program against the simulator: " + error).c_str());
             break;
         }

@@ -19,17 +19,6 @@ struct Exchange {
     bool lost = false;
 };
 
-std::string WithoutFraming(std::string text)
-{
-    if (!text.empty() && text.front() == '\n') {
-        text.erase(0, 1);
-    }
-    if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-    }
-    return text;
-}
-
 std::string LowerName(std::string_view request)
 {
     std::string name(request.substr(0, request.find(':')));

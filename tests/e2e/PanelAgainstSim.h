@@ -397,6 +397,18 @@ inline std::vector<std::string> PanelTexts(const CScannerSim& sim, std::size_t f
     return texts;
 }
 
+// A frame's text without the LF before it and the CR after it (the serial link's framing).
+inline std::string WithoutFraming(std::string text)
+{
+    if (!text.empty() && text.front() == '\n') {
+        text.erase(0, 1);
+    }
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+    }
+    return text;
+}
+
 inline std::size_t CountPanelText(const CScannerSim& sim, std::string_view text, std::size_t first = 0)
 {
     const std::vector<std::string> texts = PanelTexts(sim, first);

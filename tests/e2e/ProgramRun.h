@@ -8,6 +8,7 @@
 
 #include "core/CSystemData.h"
 #include "support/ProgramInstall.h"
+#include "support/ShippedRoot.h"
 #include "support/TempRoot.h"
 
 #include <fcntl.h>
@@ -44,6 +45,18 @@ namespace e2e {
     CSystemData data(u"\\NandFlash\\Brindlewick\\DataSystem.dat");
     data.Record().modelFlag = 1;
     return data.Save();
+}
+
+// The shipped root with the program installed for UDP, and the simulator started on the pair;
+// false with the reason in `error`.
+[[nodiscard]] inline bool LayOutAgainstSim(const ShippedRoot& root, CScannerSim& sim, const LoopbackPair& pair,
+                                           std::string& error)
+{
+    if (!root.Complete() || !InstallProgram(root, pair, PanelLink::Udp)) {
+        error = "cannot lay out the program: " + root.Problem();
+        return false;
+    }
+    return sim.StartUdp({pair.scanner, pair.panel, kScannerUdpPort}, error);
 }
 
 // Writes an input script next to the root and returns its host path.

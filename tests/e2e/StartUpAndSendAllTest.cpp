@@ -20,17 +20,6 @@ std::optional<std::string> LinkStateAnswer(CScannerSim& sim)
     return answer ? std::optional<std::string>(answer->raw) : std::nullopt;
 }
 
-std::string WithoutFraming(std::string text)
-{
-    if (!text.empty() && text.front() == '\n') {
-        text.erase(0, 1);
-    }
-    if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-    }
-    return text;
-}
-
 // The scanner's answers to the panel's "RSCNSTA" requests, in order: the state it reported, or -1
 // for a request that it left unanswered.
 std::vector<std::int32_t> StartupAnswers(const CScannerSim& sim)
