@@ -3,6 +3,7 @@
 #include "pages/calibration/CalibrationPages.h"
 #include "pages/feeder/FeederPages.h"
 #include "pages/info/InfoPages.h"
+#include "pages/layout/LayoutPages.h"
 #include "pages/patch/PatchPages.h"
 #include "pages/profiles/ProfilePages.h"
 #include "pages/service/ServicePages.h"
@@ -18,6 +19,7 @@ void RegisterConfigurationPages(CPageFactory& factory)
     RegisterCalibrationPages(factory);
     RegisterFeederPages(factory);
     RegisterInfoPages(factory);
+    RegisterLayoutPages(factory);
     RegisterPatchPages(factory);
     RegisterProfilePages(factory);
     RegisterSettingsPages(factory);

@@ -169,12 +169,6 @@ bool ReadCells(const CKeyBlob& blob, const std::string& prefix, CGrowArray<CCont
     return true;
 }
 
-WString Decimal(std::uint32_t value)
-{
-    const std::string digits = std::to_string(value);
-    return WString(digits.begin(), digits.end());
-}
-
 // Byte offsets of the older fixed layouts; -1 where a version lacks the field.
 struct FixedLayout {
     std::uint32_t version;
@@ -279,6 +273,17 @@ bool CProfileData::Differs(const CProfileData& other) const
         }
     }
     return false;
+}
+
+void CProfileData::CopyLayoutsFrom(const CProfileData& other)
+{
+    m_screens = other.m_screens;
+    m_errorLayouts = other.m_errorLayouts;
+    for (CFunctionKey& key : m_functionKeys) {
+        if (const CFunctionKey* source = other.FindFunctionKey(key.m_contentId)) {
+            key.m_name = source->m_name;
+        }
+    }
 }
 
 void CProfileData::SetName(WStringView name) { m_name.assign(name.substr(0, kMaxNameLength)); }
@@ -392,24 +397,7 @@ bool CProfileData::ReadKeyed(const std::uint8_t* payload, std::size_t size)
     for (CFunctionKey& key : m_functionKeys) {
         blob.GetTextDefault("CID." + key.m_key + ".F", key.m_name, u"");
     }
-    DropUndescribedErrorCodes();
     return true;
-}
-
-void CProfileData::DropUndescribedErrorCodes()
-{
-    // Without a language there is nothing to check against: never lose stored codes for that.
-    if (!IsLanguageLoaded()) {
-        return;
-    }
-    for (std::int32_t i = kBuiltInErrorLayouts; i < m_errorLayouts.Count(); ++i) {
-        CGrowArray<std::uint32_t>& codes = m_errorLayouts[i].m_codes;
-        for (std::int32_t c = codes.Count() - 1; c >= 0; --c) {
-            if (GetText(u"@ErrorCode." + Decimal(codes[c]) + u".Desc").empty()) {
-                codes.RemoveAt(c);
-            }
-        }
-    }
 }
 
 bool CProfileData::ReadFixed(std::uint32_t version, const std::uint8_t* payload, std::size_t size)

@@ -43,6 +43,10 @@ public:
     // Whether anything but the version differs.
     bool Differs(const CProfileData& other) const;
     void CopyFrom(const CProfileData& other) { *this = other; }
+    // Takes what the layout pages edit from the other: the screen layouts, the error layouts and
+    // the names of the function commands (matched by content id; a command this one has no
+    // record of is not added). Everything else stays.
+    void CopyLayoutsFrom(const CProfileData& other);
 
     // Clears the name and takes at most 31 characters of the text.
     void SetName(WStringView name);
@@ -54,9 +58,9 @@ public:
     std::int32_t* FindValue(std::string_view key);
     const std::int32_t* FindValue(std::string_view key) const;
 
-    // Reads a stored payload over the current settings (call SetDefaults first). Error codes of
-    // the operator's error layouts that the language has no description for are dropped, but
-    // only while a language database is loaded.
+    // Reads a stored payload over the current settings (call SetDefaults first). Every stored
+    // error code is kept, whether the language describes it or not (the layout pages show such a
+    // code as unknown, and the next save keeps it).
     ProfileReadResult ReadPayload(const std::uint8_t* payload, std::size_t size);
     // The keyed record of the settings; false when it cannot be built.
     [[nodiscard]] bool WritePayload(std::vector<std::uint8_t>& buffer) const;
@@ -113,7 +117,6 @@ private:
 
     bool ReadKeyed(const std::uint8_t* payload, std::size_t size);
     bool ReadFixed(std::uint32_t version, const std::uint8_t* payload, std::size_t size);
-    void DropUndescribedErrorCodes();
 };
 
 // Shutter and sort block field indexes.

@@ -314,29 +314,49 @@ TEST(CProfileData, OlderFixedLayoutsAreRead)
     EXPECT_EQ(data.ReadPayload(unknown, sizeof unknown), ProfileReadResult::Defaults);
 }
 
-TEST(CProfileData, UndescribedErrorCodesGoOnlyWithALanguage)
+// A code the language has no description for stays through load and save, with a language
+// loaded or not: the layout pages show it as unknown instead of losing it at the next save.
+TEST(CProfileData, ErrorCodesWithoutDescriptionAreKept)
 {
     CProfileData written;
     written.m_errorLayouts[6].m_codes.Add(300);  // layout 6 holds 210 and now 300
-    written.m_errorLayouts[1].m_codes.Add(301);  // built in: never stored, never checked
     Bytes payload;
     ASSERT_TRUE(written.WritePayload(payload));
-    {
-        CTextResources* previous = CTextResources::Current();
-        CTextResources::SetCurrent(nullptr);
-        CProfileData read;
-        ASSERT_EQ(read.ReadPayload(payload.data(), payload.size()), ProfileReadResult::Read);
-        EXPECT_EQ(read.m_errorLayouts[6].m_codes.Count(), 2);
-        CTextResources::SetCurrent(previous);
-    }
-    CCurrentTexts texts({{u"@ErrorCode.210.Desc", u"Jam"}, {u"@ErrorCode.140.Desc", u"Cover"}});
+    CCurrentTexts texts(std::map<WString, WString>{{u"@ErrorCode.210.Desc", u"Jam"}});
     CProfileData read;
     ASSERT_EQ(read.ReadPayload(payload.data(), payload.size()), ProfileReadResult::Read);
-    ASSERT_EQ(read.m_errorLayouts[6].m_codes.Count(), 1);
-    EXPECT_EQ(read.m_errorLayouts[6].m_codes[0], 210u);
-    ASSERT_EQ(read.m_errorLayouts[7].m_codes.Count(), 1);  // 144 and 212 have no description
-    EXPECT_EQ(read.m_errorLayouts[7].m_codes[0], 140u);
-    EXPECT_EQ(read.m_errorLayouts[0].m_codes[0], 598u);
+    ASSERT_EQ(read.m_errorLayouts[6].m_codes.Count(), 2);
+    EXPECT_EQ(read.m_errorLayouts[6].m_codes[1], 300u);
+    EXPECT_FALSE(read.Differs(written));
+    Bytes again;
+    ASSERT_TRUE(read.WritePayload(again));
+    EXPECT_EQ(again, payload);
+}
+
+// The layout pages' commit takes layouts and function names, nothing else.
+TEST(CProfileData, CopyLayoutsTakesScreensErrorLayoutsAndFunctionNamesOnly)
+{
+    CProfileData source;
+    source.m_screens[2].m_pages[3][0] = 4003;
+    source.m_screens.RemoveAt(0);  // two screen layouts only: copied as they are
+    source.m_errorLayouts.Add(CErrorLayout{}).m_codes.Add(777);
+    source.FindFunctionKey(4062)->SetName(u"Rescan");
+    source.m_functionKeys.RemoveAt(0);  // no record of 4060: its name stays
+    source.m_speed = 160;
+    source.SetName(u"Other");
+
+    CProfileData target;
+    target.FindFunctionKey(4060)->SetName(u"Mine");
+    target.CopyLayoutsFrom(source);
+    EXPECT_EQ(target.m_screens.Count(), 2);
+    EXPECT_TRUE(target.m_screens[1].CellsEqual(source.m_screens[1]));
+    ASSERT_EQ(target.m_errorLayouts.Count(), 9);
+    EXPECT_EQ(target.m_errorLayouts[8].MatchCode(777), 2);
+    EXPECT_EQ(target.FindFunctionKey(4062)->m_name, u"Rescan");
+    EXPECT_EQ(target.FindFunctionKey(4060)->m_name, u"Mine");
+    EXPECT_EQ(target.m_functionKeys.Count(), 4);
+    EXPECT_EQ(target.m_speed, 100);
+    EXPECT_EQ(target.m_name, u"");
 }
 
 TEST(CProfileData, NamesKeepThirtyOneCharacters)

@@ -45,6 +45,13 @@ std::optional<CArtCanvas> PaintScreen(CArtFonts& fonts, const ArtRequest& reques
             canvas.Fill(RECT{0, 44, kWidth, 52}, kWarning);
         if (kind == "main2")
             canvas.Fill(RECT{0, 44, kWidth, 52}, kError);
+    } else if (kind == "dialoglarge") {
+        // The cell editors' background while a layout uses the large cells: the dialog's bands
+        // with the large cells' column marked out.
+        Bands(canvas, kBand, kBand);
+        canvas.Fill(RECT{0, 50, kWidth, 52}, kAccent);
+        canvas.Fill(RECT{160, 52, 480, 380}, kPanel);
+        canvas.Frame(RECT{160, 52, 480, 380}, 1, kBorder);
     } else if (kind == "msgbox" || kind == "msgerror") {
         const bool error = kind == "msgerror";
         Bands(canvas, error ? kErrorBand : kBand, kBand);

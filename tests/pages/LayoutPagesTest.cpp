@@ -1,0 +1,262 @@
+#include "pages/PageTestBase.h"
+
+#include "core/ContentIdTable.h"
+#include "core/ContentIds.h"
+#include "pages/layout/CPageCfgDlgCIDRename.h"
+#include "pages/layout/CPageCfgDlgLayoutCopy.h"
+#include "pages/layout/CPageCfgDlgLayoutErrorSub.h"
+#include "pages/layout/CPageCfgDlgLayoutEx.h"
+#include "pages/layout/CPageCfgDlgLayoutMain.h"
+#include "pages/layout/CPageCfgDlgLayoutSub.h"
+#include "ui/controls/CListEntry.h"
+#include "ui/controls/CPageKeypad.h"
+#include "ui/pages/CPageListbox.h"
+
+#include <set>
+
+namespace pagetest {
+namespace {
+
+constexpr std::uint32_t kIdleBit = 0x04;
+constexpr int kIdle = 2;
+constexpr int kScan = 1;
+
+std::uint32_t EditId(int row, int column) { return 0x400 + std::uint32_t(16 * row + 4 * column); }
+
+std::vector<std::int32_t> Values(const CGdiListbox& list)
+{
+    std::vector<std::int32_t> values;
+    for (int i = 0; i < list.Count(); ++i) {
+        values.push_back(list.EntryAt(i)->Value());
+    }
+    return values;
+}
+
+class LayoutPagesTest : public ConfigPageTest {
+protected:
+    const LayoutModeInfo& Mode(int kind) { return *FindLayoutMode(kind); }
+    CScreenLayout& Screen(int kind) { return Current().m_screens[kind]; }
+    // Opens the layout menu as the dispatcher does.
+    CPageCfgDlgLayoutMain* OpenMenu() { return Open<CPageCfgDlgLayoutMain>(Cid::PageLayoutMain); }
+    // The next modal page `id` is handed to `act` and then ended with `result` unless the act
+    // ended it.
+    void Answer(int id, std::function<void(CPageBase&)> act)
+    {
+        h.AnswerModalWith(id, [act = std::move(act)](CPageBase& page) { act(page); });
+    }
+};
+
+// The chooser over every screen kind and both editors, for cells of each row and column: the
+// empty cell first, then exactly the operator functions that fit (state mask and place) sorted
+// by text, then the value cells up to the editor's last id in table order.
+TEST_F(LayoutPagesTest, ChooserOffersWhatFitsTheCellInItsOrder)
+{
+    struct Case {
+        bool error;
+        std::uint32_t mask;
+        int row, column;
+    };
+    std::vector<Case> cases;
+    for (const int kind : {0, 1, 2}) {
+        for (const auto& [row, column] : {std::pair{0, 0}, {2, 1}, {4, 0}, {3, 1}}) {
+            cases.push_back({false, Mode(kind).stateBit, row, column});
+        }
+    }
+    for (const std::uint32_t mask : {32u, 64u}) {
+        cases.push_back({true, mask, 0, 0});
+        cases.push_back({true, mask, 4, 1});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.error ? "error mask " : "screen mask ") + std::to_string(c.mask) + " row " +
+                     std::to_string(c.row) + " column " + std::to_string(c.column));
+        CScreenLayout screen;
+        screen.SetDefaults(kIdle);
+        CErrorLayout error;
+        if (c.mask == 64) {
+            (void)error.m_codes.Add(220);
+        }
+        std::unique_ptr<CPageCfgDlgCellEditor> editor;
+        if (c.error) {
+            editor = std::make_unique<CPageCfgDlgLayoutErrorSub>(error, u"");
+        } else {
+            editor = std::make_unique<CPageCfgDlgLayoutSub>(screen, c.mask, u"");
+        }
+        EXPECT_EQ(editor->StateMask(), c.mask);
+        CGdiListbox list(0);
+        editor->FillChooser(list, c.row, c.column);
+        ASSERT_GT(list.Count(), 1);
+        EXPECT_EQ(list.EntryAt(0)->Value(), std::int32_t(kEmptyCellId));
+
+        const std::uint32_t last = c.error ? 4739 : 4719;
+        const std::uint32_t place = 1u << (c.row + 5 * c.column);
+        std::set<std::int32_t> commands;
+        std::vector<std::int32_t> cells;
+        for (int i = 0; i < GetContentIdCount(); ++i) {
+            const ContentIdInfo* row = GetContentIdByIndex(i);
+            if ((row->allowedStates & c.mask) == 0 || (row->placement & place) == 0 ||
+                !h.System().ScannerModel().IsAvailable(row->id)) {
+                continue;
+            }
+            if (row->id >= 4000 && row->id <= 4599) {
+                commands.insert(std::int32_t(row->id));
+            } else if (row->id >= 4600 && row->id <= last) {
+                cells.push_back(std::int32_t(row->id));
+            }
+        }
+        const std::vector<std::int32_t> values = Values(list);
+        const auto firstCell = values.begin() + 1 + std::ptrdiff_t(commands.size());
+        ASSERT_EQ(values.size(), 1 + commands.size() + cells.size());
+        EXPECT_EQ(std::set<std::int32_t>(values.begin() + 1, firstCell), commands);
+        EXPECT_EQ(std::vector<std::int32_t>(firstCell, values.end()), cells);
+        for (std::size_t i = 2; i < 1 + commands.size(); ++i) {
+            EXPECT_FALSE(list.EntryAt(int(i))->Less(*list.EntryAt(int(i - 1)))) << "sorted by text at " << i;
+        }
+    }
+}
+
+// Where a choice lands and what is stored: the tapped cell, an endorser text in row 0 of its
+// column, pictures of the error editor in row 0 or 3 of column 0, the empty cell as 0.
+TEST_F(LayoutPagesTest, AChoiceLandsInItsCellInModelANumbers)
+{
+    struct Case {
+        bool error;
+        std::uint32_t chosen;
+        int row, column;
+        int landsAt;  // cell index
+        std::uint32_t stored;
+    };
+    const Case cases[] = {
+        {false, Cid::Start, 2, 1, 5, Cid::Start},
+        {false, Cid::Endorser1, 3, 1, 1, Cid::Endorser1},
+        {false, Cid::Endorser12, 4, 0, 0, Cid::Endorser12},
+        {false, kEmptyCellId, 1, 0, 2, 0},
+        {true, Cid::ImageError, 4, 1, 6, Cid::ImageError},
+        {true, Cid::ImageScanFront, 1, 1, 0, Cid::ImageScanFront},
+        {true, Cid::ImageScanRear, 2, 0, 6, Cid::ImageScanRear},
+        {true, Cid::Endorser2, 4, 1, 1, Cid::Endorser2},
+        {true, kEmptyCellId, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chosen) + " at row " + std::to_string(c.row) + " column " +
+                     std::to_string(c.column));
+        CScreenLayout screen;
+        screen.SetDefaults(kIdle);
+        screen.m_pages[0] = CContentCells{4601, 4602, 4603, 4604, 4605, 4606, 4607, 4608, 4609, 4610};
+        CErrorLayout error;
+        (void)error.m_pages.Add(screen.m_pages[0]);
+        std::unique_ptr<CPageCfgDlgCellEditor> editor;
+        if (c.error) {
+            editor = std::make_unique<CPageCfgDlgLayoutErrorSub>(error, u"");
+        } else {
+            editor = std::make_unique<CPageCfgDlgLayoutSub>(screen, kIdleBit, u"");
+        }
+        editor->StoreChoice(c.chosen, c.row, c.column);
+        const CContentCells& cells = c.error ? error.m_pages[0] : screen.m_pages[0];
+        EXPECT_EQ(cells[c.landsAt], c.stored);
+        EXPECT_EQ(editor->LastChosen(), c.chosen);
+    }
+}
+
+TEST_F(LayoutPagesTest, ModelBPreselectsRemappedAndStoresModelANumbers)
+{
+    std::int32_t flag = 0;
+    ASSERT_TRUE(h.System().ScannerModel().SetModel(2, flag, nullptr) ||
+                h.System().ScannerModel().Remap(Cid::Speed100) == Cid::Speed110);
+    ASSERT_EQ(h.System().ScannerModel().Remap(Cid::Speed100), Cid::Speed110);
+    CScreenLayout screen;
+    screen.SetDefaults(kIdle);
+    screen.m_pages[0][0] = Cid::Speed100;
+    CPageCfgDlgLayoutSub editor(screen, kIdleBit, u"");
+    CGdiListbox list(0);
+    editor.FillChooser(list, 0, 0);
+    EXPECT_EQ(list.GetSelectedValue(), std::int32_t(Cid::Speed110));
+    editor.StoreChoice(Cid::Speed110, 1, 0);
+    EXPECT_EQ(screen.m_pages[0][2], Cid::Speed100);
+
+    // An empty cell preselects the last choice; a cell whose id the list lacks, the empty cell.
+    screen.m_pages[0][9] = 0;
+    CGdiListbox empty(0);
+    editor.FillChooser(empty, 4, 1);
+    EXPECT_EQ(empty.GetSelectedValue(), std::int32_t(Cid::Speed110));
+    screen.m_pages[0][1] = 4999;
+    CGdiListbox unknown(0);
+    editor.FillChooser(unknown, 0, 1);
+    EXPECT_EQ(unknown.GetSelectedValue(), std::int32_t(kEmptyCellId));
+}
+
+// The scan layout through every level: the menu, the layout page, the cell editor and its
+// chooser, each confirmed; the menu's OK commits once. Cancel on the menu after the same levels
+// leaves the profile as it was.
+TEST_F(LayoutPagesTest, ACellChosenThroughEveryLevelIsCommittedOnceOnlyByTheMenusOk)
+{
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "menu OK" : "menu Cancel");
+        const CProfileData before = Current();
+        ASSERT_NE(OpenMenu(), nullptr);
+        h.MainWindow().m_posted.clear();
+        int tapped = -1;
+        std::int32_t chosen = 0;
+        Answer(CPageCfgDlgLayoutEx::kDialogId, [&](CPageBase& page) {
+            EXPECT_FALSE(h.IsEnabled(h.FindControl(2004))) << "nothing changed yet";
+            Answer(CPageCfgDlgLayoutSub::kDialogId, [&](CPageBase& sub) {
+                auto& editor = dynamic_cast<CPageCfgDlgLayoutSub&>(sub);
+                EXPECT_FALSE(h.IsEnabled(h.FindControl(2004)));
+                for (int cell = 9; cell >= 0 && tapped < 0; --cell) {
+                    if (h.FindControl(int(EditId(cell / 2, cell % 2))) != 0) {
+                        tapped = cell;
+                    }
+                }
+                ASSERT_GE(tapped, 0);
+                Answer(CPageCfgDlgCellEditor::kChooserId, [&](CPageBase& list) {
+                    auto& entries = dynamic_cast<CPageListbox&>(list).List();
+                    // The first function that the cell does not hold already.
+                    for (int i = 1; i < entries.Count() && chosen == 0; ++i) {
+                        if (std::uint32_t(entries.EntryAt(i)->Value()) !=
+                            editor.ShownCells()[tapped] && entries.EntryAt(i)->Value() < 4600) {
+                            chosen = entries.EntryAt(i)->Value();
+                            entries.SetSelection(i);
+                        }
+                    }
+                    list.EndModal(kModalOk);
+                });
+                EXPECT_TRUE(h.Tap(int(EditId(tapped / 2, tapped % 2))));
+                EXPECT_EQ(editor.ShownCells()[tapped], std::uint32_t(chosen));
+                EXPECT_TRUE(h.IsEnabled(h.FindControl(2004)));
+                EXPECT_TRUE(h.Tap(2004));
+            });
+            EXPECT_TRUE(h.Tap(2008));
+            EXPECT_TRUE(h.IsEnabled(h.FindControl(2004)));
+            EXPECT_TRUE(h.Tap(2004));
+        });
+        ASSERT_TRUE(h.Tap(2605));
+        EXPECT_FALSE(Current().Differs(before)) << "nothing reaches the profile before the menu's OK";
+        if (!confirm) {
+            (void)Cancel();
+            EXPECT_FALSE(Current().Differs(before));
+            EXPECT_TRUE(h.MainWindow().m_posted.empty());
+            continue;
+        }
+        (void)Ok();
+        EXPECT_EQ(Screen(kScan).m_pages[0][tapped], std::uint32_t(chosen));
+        EXPECT_FALSE(Current().Differs(h.System().Profiles().GetCurrent()->Committed()));
+        std::vector<CHostWindow::Command> commits;
+        for (const auto& sent : h.MainWindow().m_posted) {
+            if (sent.id == CmdId::ProfileCommitted) {
+                commits.push_back(sent);
+            }
+        }
+        EXPECT_EQ(commits.size(), 1u);
+    }
+}
+
+TEST_F(LayoutPagesTest, OkWithoutAChangeCommitsNothing)
+{
+    (void)h.System().Profiles().GetCurrent()->Commit();
+    ASSERT_NE(OpenMenu(), nullptr);
+    h.MainWindow().m_posted.clear();
+    (void)Ok();
+    EXPECT_TRUE(h.MainWindow().m_posted.empty());
+}
+
+}  // namespace
+}  // namespace pagetest
