@@ -101,8 +101,13 @@ void CPageCfgDlgInfo::OnDestroy()
     }
     m_timers.Stop(kSaveTimer);
     // A worker that still waits for the scanner or the box's delay ends at once on the stop.
+    const bool saving = m_writer.State() == ThreadState::Running;
     (void)m_collector.Stop();
     (void)m_writer.Stop();
+    // The writer's report would reach no page now: the box it shows goes with the page.
+    if (CSystem* system = CSystem::Instance(); saving && system != nullptr && system->Ui() != nullptr) {
+        system->Ui()->CloseMessagePage();
+    }
     CPageListbox::OnDestroy();
 }
 

@@ -217,8 +217,7 @@ TEST_F(InfoPageTest, SaveWritesTheListToTheStick)
     ASSERT_TRUE(page->SaveButton().IsEnabled());
 
     page->SetSavedBoxDelay(0);
-    ASSERT_TRUE(h.Tap(CPageCfgDlgInfo::kSaveId));
-    EXPECT_NE(h.Ui().UsbStickBox(), HWND(0));
+    ASSERT_TRUE(h.Tap(CPageCfgDlgInfo::kSaveId));  // the box shows until the writer reports
     ASSERT_EQ(page->Writer().Done().Wait(kGenerousMs), platform::WaitStatus::Signalled);
     h.RunUntilIdle();
     EXPECT_EQ(h.Ui().UsbStickBox(), HWND(0)) << "the writer's report closes the box";
@@ -231,6 +230,24 @@ TEST_F(InfoPageTest, SaveWritesTheListToTheStick)
     h.System().OnStickRemoved(gone);
     h.Advance(100);
     EXPECT_FALSE(page->SaveButton().IsEnabled());
+}
+
+// The page goes while its writer waits before closing the box: the box goes with it.
+TEST_F(InfoPageTest, ThePageTakesItsBoxAlongWhenItGoesWhileSaving)
+{
+    Answer({});
+    auto* page = OpenAndCollect();
+    ASSERT_NE(page, nullptr);
+    InsertStick();
+    h.Advance(100);
+    page->SetSavedBoxDelay(600'000);  // ends only on the stop
+    ASSERT_TRUE(h.Tap(CPageCfgDlgInfo::kSaveId));
+    EXPECT_NE(h.Ui().UsbStickBox(), HWND(0));
+    ASSERT_TRUE(platform::DestroyWindow(page->GetSafeHwnd()));
+    h.RunUntilIdle();
+    EXPECT_EQ(h.FindPage(CPageCfgDlgInfo::kDialogId), nullptr);
+    EXPECT_EQ(h.Ui().UsbStickBox(), HWND(0));
+    EXPECT_TRUE(platform::FileExists(u"\\Festplatte\\Updates\\TavoInfo.txt"));
 }
 
 TEST_F(InfoPageTest, AFailedWriteShowsTheErrorBox)

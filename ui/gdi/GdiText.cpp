@@ -65,7 +65,8 @@ int LinesThatFit(const CGdiTextContext& context, const RECT& rect)
 }
 
 // Block mode: the whole text in the first size whose measure fits; a tab splits it into a part
-// at the left edge and a part at the right edge.
+// at the left edge and a part at the right edge, both at the height the alignment gives the
+// whole block.
 void DrawBlock(CGdiTextContext& context, const WString& text, const RECT& rect, std::uint32_t flags,
                std::uint32_t alignment, RECT& last)
 {
@@ -77,8 +78,10 @@ void DrawBlock(CGdiTextContext& context, const WString& text, const RECT& rect, 
             continue;
         const std::size_t tab = text.find(kTab);
         if (tab != WString::npos) {
-            DrawLines(context, WStringView(text).substr(0, tab), rect, flags & ~(DT_CENTER | DT_RIGHT | DT_BOTTOM));
-            DrawLines(context, WStringView(text).substr(tab + 1), rect, (flags & ~DT_CENTER) | DT_RIGHT);
+            const RECT placed = Place(last, rect, alignment);
+            const RECT band{rect.left, placed.top, rect.right, placed.bottom};
+            DrawLines(context, WStringView(text).substr(0, tab), band, flags & ~(DT_CENTER | DT_RIGHT | DT_BOTTOM));
+            DrawLines(context, WStringView(text).substr(tab + 1), band, (flags & ~DT_CENTER) | DT_RIGHT);
             last = rect;
         } else {
             last = Place(last, rect, alignment);

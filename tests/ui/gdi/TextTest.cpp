@@ -237,6 +237,20 @@ TEST_F(TextTest, BlockModeSplitsAtTheTabAndCalcRectDrawsNothing)
     EXPECT_GE(right.right, 240 - 2);
 }
 
+// Centred vertically, both parts of a split block sit in the middle of a tall rectangle, at one
+// height.
+TEST_F(TextTest, BlockModeCentresBothPartsOfTheSplit)
+{
+    RECT tall{0, 0, 240, 80};
+    DrawTextFitted(m_mono, u"Left\tRight", tall, AlignBlock | DT_VCENTER, 0);
+    const RECT left = Ink(RECT{0, 0, 120, 80});
+    const RECT right = Ink(RECT{120, 0, 240, 80});
+    EXPECT_GT(left.top, 20);
+    EXPECT_LT(left.bottom, 60);
+    EXPECT_EQ(left.top, right.top);
+    EXPECT_GE(right.right, 240 - 2);
+}
+
 TEST_F(TextTest, AnEmptyTextDrawsNothingAndGivesAnEmptyRectangle)
 {
     RECT rect{10, 20, 100, 40};
