@@ -318,8 +318,8 @@ public:
         }
         m_loop = std::make_unique<CPanelLoop>(m_display, *m_app);
         platform::SetMessageHooks(m_loop.get());
-        if (m_system->Values().linkState.Read() != 0 || !m_system->IsLinkUsable()) {
-            error = "the system did not start its link";
+        if (!m_system->IsLinkUsable()) {
+            error = "the system did not open the link of its model";
             return false;
         }
         return true;
