@@ -388,6 +388,21 @@ public:
     std::int32_t TempScannerIdState() const { return m_tempIdState; }
     std::int32_t OpenMenus() const { return m_openMenus; }
     std::int32_t OpenDialogs() const { return m_openDialogs; }
+    // The log-in page that is shown (its window, 0 for none) and whether one is up: the user
+    // interface sets both when it shows the page, the page clears both when it goes.
+    struct LogInPageRecord {
+        HWND window = 0;
+        bool shown = false;
+    };
+    const LogInPageRecord& LogInPage() const { return m_logInPage; }
+    void SetLogInPage(HWND window) { m_logInPage = {window, window != 0}; }
+    // Forgets the page when the record names `window`.
+    void ForgetLogInPage(HWND window)
+    {
+        if (m_logInPage.window == window) {
+            m_logInPage = {};
+        }
+    }
     std::int32_t FeederModeUndo() const { return m_feederModeUndo; }
     std::int32_t SpeedUndo() const { return m_speedUndo; }
     std::size_t PendingImageRequests() const { return m_imageRequests.size(); }
@@ -579,6 +594,7 @@ private:
     StickState m_stick;
     std::int32_t m_openMenus = 0;
     std::int32_t m_openDialogs = 0;
+    LogInPageRecord m_logInPage;
     std::int32_t m_feederModeUndo = -1;
     std::int32_t m_speedUndo = -1;
     std::int32_t m_scannerId = -1;

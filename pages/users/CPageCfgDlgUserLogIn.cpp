@@ -1,5 +1,6 @@
 #include "pages/users/CPageCfgDlgUserLogIn.h"
 
+#include "core/CSystem.h"
 #include "core/ContentIds.h"
 #include "foundation/files/CThemeNode.h"
 #include "platform/ui/WindowApi.h"
@@ -19,8 +20,16 @@ CPageCfgDlgUserLogIn::CPageCfgDlgUserLogIn() : CPageCfgDlgBase(0, kDialogId, 0, 
     SetCancelMode(ButtonMode::None);
 }
 
+CPageCfgDlgUserLogIn::~CPageCfgDlgUserLogIn()
+{
+    if (CSystem* system = CSystem::Instance(); system != nullptr && m_window != 0) {
+        system->ForgetLogInPage(m_window);
+    }
+}
+
 void CPageCfgDlgUserLogIn::OnInitPage()
 {
+    m_window = GetSafeHwnd();
     const CThemeNode node(ThemeLayouts().Database(), kNode);
     const auto [x, y] = node.GetPair(".Button.UserLogIn.TopLeft");
     (void)m_logIn.CreateAt(*this, x, y, Cid::UserLogIn, kLogInButtonId);

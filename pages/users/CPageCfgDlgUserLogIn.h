@@ -15,6 +15,8 @@ public:
     static constexpr UINT kLogInButtonId = 1001;
 
     CPageCfgDlgUserLogIn();
+    // Clears the system's record of the shown log-in page when it names this page.
+    ~CPageCfgDlgUserLogIn() override;
 
     CGdiButton& LogInButton() { return m_logIn; }
 
@@ -25,4 +27,5 @@ protected:
 
 private:
     CGdiButton m_logIn;
+    HWND m_window = 0;
 };

@@ -167,6 +167,8 @@ TEST_F(UserSelectPageTest, TheLogInPageStandsOnceAndItsButtonRunsTheChoiceInLogO
     }
     EXPECT_EQ(shown, 1);
     ASSERT_TRUE(h.Ui().IsLogInPageShown());
+    EXPECT_TRUE(h.System().LogInPage().shown);
+    EXPECT_EQ(h.System().LogInPage().window, h.FindPage(CPageCfgDlgUserLogIn::kDialogId)->GetSafeHwnd());
     EXPECT_EQ(h.FindControl(int(kOkButtonId)), HWND(0));
     EXPECT_EQ(h.FindControl(int(kCancelButtonId)), HWND(0));
 
@@ -189,6 +191,16 @@ TEST_F(UserSelectPageTest, TheLogInPageStandsOnceAndItsButtonRunsTheChoiceInLogO
     EXPECT_EQ(Users().GetCurrentAccount().GetName(), u"Ann");
     EXPECT_FALSE(h.Ui().IsLogInPageShown());
     EXPECT_EQ(h.FindPage(CPageCfgDlgUserLogIn::kDialogId), nullptr);
+    // The page's end cleared the system's record.
+    EXPECT_FALSE(h.System().LogInPage().shown);
+    EXPECT_EQ(h.System().LogInPage().window, HWND(0));
+
+    // A page that goes by itself clears it too.
+    h.Ui().ShowLogInPage();
+    ASSERT_TRUE(h.System().LogInPage().shown);
+    (void)platform::DestroyWindow(h.System().LogInPage().window);
+    h.RunUntilIdle();
+    EXPECT_FALSE(h.System().LogInPage().shown);
 }
 
 }  // namespace

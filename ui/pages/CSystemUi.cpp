@@ -24,7 +24,7 @@ CSystemUi::CSystemUi() = default;
 
 CSystemUi::~CSystemUi()
 {
-    Destroy(m_logInPage);
+    CloseLogInPage();
     Destroy(m_waitPage);
     Destroy(m_stickBox);
     Destroy(m_errorPage);
@@ -127,12 +127,26 @@ int CSystemUi::RunMessageBox(WStringView titleKey, WStringView textKey, std::uin
 
 void CSystemUi::ShowLogInPage()
 {
-    if (IsLogInPageShown()) {
+    CSystem* system = CSystem::Instance();
+    if (system == nullptr || IsLogInPageShown()) {
         return;
     }
-    m_logInPage = m_factory.Open(kLogInPageId, MainWindowHandle());
+    system->SetLogInPage(m_factory.Open(kLogInPageId, MainWindowHandle()));
 }
 
-void CSystemUi::CloseLogInPage() { Destroy(m_logInPage); }
+void CSystemUi::CloseLogInPage()
+{
+    CSystem* system = CSystem::Instance();
+    if (system == nullptr) {
+        return;
+    }
+    HWND page = system->LogInPage().window;
+    system->ForgetLogInPage(page);
+    Destroy(page);
+}
 
-bool CSystemUi::IsLogInPageShown() const { return Alive(m_logInPage) != 0; }
+bool CSystemUi::IsLogInPageShown() const
+{
+    const CSystem* system = CSystem::Instance();
+    return system != nullptr && system->LogInPage().shown && Alive(system->LogInPage().window) != 0;
+}

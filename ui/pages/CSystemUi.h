@@ -2,7 +2,8 @@
 
 // The user interface as the central system object and the pages reach it (through
 // CSystem::Instance()->Ui()): it owns the page factory and the pages that exist at most once (the
-// error page, the wait page with its nesting count, the USB-stick box, the log-in page), and
+// error page, the wait page with its nesting count, the USB-stick box, the log-in page, whose
+// record the system keeps beside its other page state), and
 // opens pages by identifier through the factory. The single pages are kept by their window
 // handles, which are never reused: a page that closed itself is simply gone. The program and the
 // page-test harness make one and hand it to the system.
@@ -68,7 +69,6 @@ private:
     static void Destroy(HWND& window);
 
     CPageFactory m_factory;
-    HWND m_logInPage = 0;
     HWND m_waitPage = 0;
     int m_waitNesting = 0;
     HWND m_stickBox = 0;
