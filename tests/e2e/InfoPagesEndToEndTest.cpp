@@ -8,7 +8,9 @@
 #include "pages/info/CPageCfgDlgInfo.h"
 #include "pages/info/InfoText.h"
 #include "pages/settings/CPageCfgDlgScannerID.h"
+#include "foundation/util/CVersionInfo.h"
 #include "platform/fs/Files.h"
+#include "support/ProgramInstall.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
 
 #include <algorithm>
@@ -99,6 +101,13 @@ TEST_F(InfoPagesEndToEnd, TheInformationPageOnModelAOverAPseudoTerminal)
 TEST_F(InfoPagesEndToEnd, SaveWritesTheListAsTavoInfoOnTheStick)
 {
     ASSERT_NO_FATAL_FAILURE(StartPanel(PanelLink::Udp, 152));
+    // The program of this build as the panel's own, with its version record.
+    const WString program = u"\\NandFlash\\Brindlewick\\Brindlewick.exe";
+    ASSERT_TRUE(InstallHostProgram(BW_BRINDLEWICK_PROGRAM, program));
+    CVersionInfo versionInfo;
+    WString version;
+    ASSERT_EQ(versionInfo.Load(program), 1);
+    ASSERT_EQ(versionInfo.GetString(u"ProductVersion", version), 1);
     CPageCfgDlgInfo* page = Collect();
     ASSERT_NE(page, nullptr);
     // A stick arrives: the storage monitor reports it, or the test does as the monitor would.
@@ -117,7 +126,26 @@ TEST_F(InfoPagesEndToEnd, SaveWritesTheListAsTavoInfoOnTheStick)
 
     const auto file = platform::ReadWholeFile(u"\\Festplatte\\Updates\\TavoInfo.txt");
     ASSERT_TRUE(file.Ok());
-    EXPECT_EQ(file.value, infotext::FileBytes(Listed(*page)));
+    // The simulator's healthy answers, the shipped languages and theme in folder order.
+    const std::vector<WString> expected = {
+        u"Panel and scanner",
+        u"   Operating time\t1T 9h 20m 0s",
+        u"   Documents scanned\t4,500",
+        u"   Panel software\t" + version,
+        u"   Scanner software\tSimCtl 1.00",
+        u"   Serial number\tSIM-0042",
+        u"   Shutter movements\t0",
+        u"Panel",
+        u"   Software version\t" + version,
+        u"   Deutsch\t1.0",
+        u"   English\t1.0",
+        u"   Metal\t1.0",
+        u"",
+        u"Controller self test passed",
+        u"Transport sensors ok",
+    };
+    EXPECT_EQ(Listed(*page), expected);
+    EXPECT_EQ(file.value, infotext::FileBytes(expected));
     // One line as it stands in the file: 40 characters, its value flush right.
     const WString serial = u"   Serial number" + WString(16, u' ') + u"SIM-0042\r\n";
     std::vector<std::uint8_t> bytes;
