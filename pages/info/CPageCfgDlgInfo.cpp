@@ -192,7 +192,7 @@ void CPageCfgDlgInfo::OnTimer(UINT_PTR id)
         return;
     }
     const std::uint32_t now = platform::GetTickCount();
-    if (!m_quietSince && m_collector.State() == ThreadState::Ended) {
+    if (!m_quietSince && m_collector.Done().IsSet()) {
         // Lines that the collector pushed after its last notification are taken now.
         TakeCollectedLines();
         m_quietSince = now;
