@@ -5,10 +5,13 @@
 #include "foundation/util/CFileList.h"
 #include "pages/users/CPageCfgDlgUserAdministration.h"
 #include "pages/users/CPageCfgDlgUserNew.h"
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Encoding.h"
 #include "ui/controls/CPageKeypad.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
+
+#include <algorithm>
 
 namespace pagetest {
 namespace {
@@ -17,6 +20,7 @@ using Admin = CPageCfgDlgUserAdministration;
 
 class UserAdministrationPageTest : public UserPageTest {
 protected:
+    void TearDown() override { platform::SetFsFaultHook({}); }
     Admin* OpenAdministration()
     {
         Admin* page = Open<Admin>(Cid::PageUserAdministration);
@@ -225,6 +229,23 @@ TEST_F(UserAdministrationPageTest, DeleteAsksAndRemovesTheAccountItsFolderAndPro
     // Nobody chosen: the default user, whom nobody edits or deletes.
     EXPECT_EQ(Buttons(), (std::array<bool, 4>{false, false, false, true}));
     (void)Ok();
+}
+
+TEST_F(UserAdministrationPageTest, AStoreThatCannotBeSavedLeavesANoteAndThePageCloses)
+{
+    ASSERT_NE(OpenAdministration(), nullptr);
+    platform::SetFsFaultHook([](platform::FsStep step, WStringView path) {
+        return step == platform::FsStep::Write && path.find(u"DataUser") != WStringView::npos
+                   ? platform::FsFault::Fail()
+                   : platform::FsFault::Proceed();
+    });
+    (void)Ok();
+    platform::SetFsFaultHook({});
+    EXPECT_EQ(h.FindPage(Admin::kDialogId), nullptr);
+    const std::vector<std::string> log = h.LogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find(" 04 User administration: the user store could not be saved") != std::string::npos;
+    })) << "no system note";
 }
 
 }  // namespace
