@@ -258,5 +258,171 @@ TEST_F(LayoutPagesTest, OkWithoutAChangeCommitsNothing)
     EXPECT_TRUE(h.MainWindow().m_posted.empty());
 }
 
+// Copy from the scan layout into the idle one drops what the idle screen does not allow; Delete
+// goes back to what the profile's file holds, Delete all to the defaults, each disabled while the
+// layout equals it already.
+TEST_F(LayoutPagesTest, CopyDeleteAndDeleteAllOfAScreenLayout)
+{
+    CProfile copy = *h.System().Profiles().GetCurrent();
+    std::uint32_t scanOnly = 0;
+    for (int i = 0; i < GetContentIdCount() && scanOnly == 0; ++i) {
+        const ContentIdInfo* row = GetContentIdByIndex(i);
+        if ((row->allowedStates & Mode(kScan).stateBit) != 0 && (row->allowedStates & kIdleBit) == 0) {
+            scanOnly = row->id;
+        }
+    }
+    ASSERT_NE(scanOnly, 0u);
+    copy.Current().m_screens[kScan].m_pages[1][9] = scanOnly;
+    const CScreenLayout opening = copy.Current().m_screens[kIdle];
+    CPageCfgDlgLayoutEx page(copy, kIdle);
+    CScreenLayout filtered = copy.Current().m_screens[kScan];
+    filtered.m_kind = kIdle;
+    filtered.FilterCells();
+    ASSERT_FALSE(CPageCfgDlgLayoutSub::SameCells(filtered, copy.Current().m_screens[kScan]))
+        << "the scan layout holds functions the idle screen does not allow";
+    const auto enabled = [this](int id) { return h.IsEnabled(h.FindControl(id)); };
+    const auto copyScan = [&] {
+        Answer(CPageCfgDlgLayoutCopy::kDialogId, [&](CPageBase& base) {
+            auto& chooser = dynamic_cast<CPageCfgDlgLayoutCopy&>(base);
+            EXPECT_FALSE(enabled(2009)) << "the target itself";
+            chooser.KindField().SetValue(kScan);
+            chooser.Refresh(false);
+            EXPECT_TRUE(h.Tap(2009));
+        });
+        EXPECT_TRUE(h.Tap(2009));
+    };
+    Answer(CPageCfgDlgLayoutEx::kDialogId, [&](CPageBase&) {
+        EXPECT_EQ(h.TextOf(h.FindControl(1002)), u"Ready");
+        EXPECT_FALSE(h.IsEnabled(h.FindControl(1002)));
+        EXPECT_EQ(enabled(2010), !CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Stored()));
+        EXPECT_EQ(enabled(2013), !CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Defaults()));
+        copyScan();
+        EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), filtered));
+        EXPECT_TRUE(enabled(2004) && enabled(2010) && enabled(2013));
+        EXPECT_TRUE(h.Tap(2010));
+        EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Stored()));
+        EXPECT_FALSE(enabled(2010));
+        copyScan();
+        EXPECT_TRUE(h.Tap(2013));
+        EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Defaults()));
+        EXPECT_FALSE(enabled(2013));
+        EXPECT_EQ(enabled(2004), !CPageCfgDlgLayoutSub::SameCells(page.Defaults(), opening));
+        EXPECT_TRUE(h.Tap(2003));
+    });
+    EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalCancel);
+}
+
+// The switch steps over the layout's own count of pages, at least four; a page past the stored
+// ones reads empty and is added only while something stands on it; nothing stored is dropped.
+TEST_F(LayoutPagesTest, ContentPagesFollowTheLayoutsCount)
+{
+    for (const int stored : {2, 6}) {
+        SCOPED_TRACE(std::to_string(stored) + " stored pages");
+        CScreenLayout layout;
+        layout.SetDefaults(kIdle);
+        layout.m_pages.SetCount(stored);
+        layout.m_pages[stored - 1][4] = Cid::Pause;
+        const CScreenLayout opening = layout;
+        CPageCfgDlgLayoutSub editor(layout, kIdleBit, Mode(kIdle).titleKey);
+        Answer(CPageCfgDlgLayoutSub::kDialogId, [&](CPageBase&) {
+            EXPECT_EQ(h.TextOf(h.FindControl(2005)), u"1");
+            std::vector<int> seen;
+            for (int i = 0; i < std::max(stored, 4); ++i) {
+                EXPECT_TRUE(h.Tap(2005));
+                seen.push_back(editor.ContentPage());
+            }
+            EXPECT_EQ(seen.back(), 0) << "back to the first page";
+            EXPECT_EQ(seen[0], 1);
+            if (stored == 2) {
+                EXPECT_TRUE(h.Tap(2005));
+                EXPECT_TRUE(h.Tap(2005));
+                EXPECT_TRUE(h.Tap(2005));
+                ASSERT_EQ(editor.ContentPage(), 3);
+                EXPECT_EQ(h.TextOf(h.FindControl(2005)), u"4");
+                EXPECT_TRUE(editor.ShownCells().IsEmpty());
+                editor.StoreChoice(Cid::Start, 0, 0);
+                EXPECT_EQ(layout.m_pages.Count(), 4);
+                EXPECT_EQ(layout.m_pages[3][0], Cid::Start);
+                EXPECT_TRUE(h.IsEnabled(h.FindControl(2004)));
+                editor.StoreChoice(kEmptyCellId, 0, 0);
+                EXPECT_EQ(layout.m_pages.Count(), 2) << "the added pages go again";
+                EXPECT_FALSE(h.IsEnabled(h.FindControl(2004))) << "a change taken back";
+                EXPECT_TRUE(h.Tap(2005));
+            }
+            editor.StoreChoice(Cid::Stop, 2, 0);
+            EXPECT_TRUE(h.Tap(2004));
+        });
+        EXPECT_EQ(editor.RunModal(h.MainWindow().Handle()), kModalOk);
+        ASSERT_EQ(layout.m_pages.Count(), stored);
+        EXPECT_EQ(layout.m_pages[stored - 1][4], Cid::Pause);
+        EXPECT_EQ(layout.m_pages[0][4], Cid::Stop);
+    }
+}
+
+// The scanner selects another profile while the menu is open: OK writes only the layouts into
+// the profile of opening, keeps what else changed there meanwhile, and commits nothing.
+TEST_F(LayoutPagesTest, OkAfterAProfileSelectionWritesOnlyTheLayoutsOfTheProfileOfOpening)
+{
+    ASSERT_EQ(h.System().Profiles().GetCurrentNumber(), 0);
+    auto* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->Working().Current().m_screens[kIdle].m_pages[1][3] = Cid::Start;
+    menu->Working().Current().FindFunctionKey(Cid::Func2)->SetName(u"Sort");
+    CProfile& first = *h.System().Profiles().GetProfile(0);
+    first.Current().m_speed = 160;  // written by another page meanwhile
+    h.System().SelectProfile(3);
+    h.RunUntilIdle();
+    const CProfileData third = h.System().Profiles().GetProfile(3)->Current();
+    h.MainWindow().m_posted.clear();
+    (void)Ok();
+    EXPECT_EQ(first.Current().m_screens[kIdle].m_pages[1][3], Cid::Start);
+    EXPECT_EQ(first.Current().FindFunctionKey(Cid::Func2)->m_name, u"Sort");
+    EXPECT_EQ(first.Current().m_speed, 160);
+    EXPECT_FALSE(h.System().Profiles().GetProfile(3)->Current().Differs(third));
+    EXPECT_TRUE(h.MainWindow().m_posted.empty());
+}
+
+// A profile with fewer than three screen layouts gets the missing kind's defaults in the copy.
+TEST_F(LayoutPagesTest, AMissingScreenLayoutStartsFromItsDefaults)
+{
+    CProfile copy = *h.System().Profiles().GetCurrent();
+    copy.Current().m_screens.SetCount(1);
+    CPageCfgDlgLayoutEx page(copy, kIdle);
+    CScreenLayout defaults;
+    defaults.SetDefaults(kIdle);
+    ASSERT_EQ(copy.Current().m_screens.Count(), 3);
+    EXPECT_EQ(copy.Current().m_screens[kScan].m_kind, kScan);
+    EXPECT_TRUE(copy.Current().m_screens[kIdle].CellsEqual(defaults));
+}
+
+// Only functions with a record are listed, sorted; a row keeps its function, so the rename
+// button of the second row renames that row's function, with the keypad titled by it.
+TEST_F(LayoutPagesTest, RenamingAFunctionFindsItsRecordByContentId)
+{
+    CProfile copy = *h.System().Profiles().GetCurrent();
+    copy.Current().m_functionKeys.RemoveAt(1);  // no record of 4061
+    copy.FindFunctionKey(Cid::Func4)->SetName(u"Archive");
+    CPageCfgDlgCIDRename page(copy);
+    Answer(CPageCfgDlgCIDRename::kDialogId, [&](CPageBase&) {
+        EXPECT_EQ(Values(page.List()), (std::vector<std::int32_t>{4060, 4062, 4063}));
+        EXPECT_EQ(page.List().EntryAt(2)->Text(), u"Function 4 (Archive)");
+        page.List().SetSelection(1);
+        Answer(CPageKeypad::kDialogId, [](CPageBase& keypad) {
+            auto& pad = dynamic_cast<CPageKeypad&>(keypad);
+            EXPECT_EQ(pad.ValueText(), u"");
+            pad.SetValueText(u"Rescan");
+            pad.EndModal(kModalOk);
+        });
+        EXPECT_TRUE(h.Tap(int(CPageCfgDlgCIDRename::kRenameButtonId)));
+        EXPECT_EQ(h.ModalRuns().back().title, u"Name : Function 3");
+        EXPECT_EQ(page.List().EntryAt(1)->Text(), u"Function 3 (Rescan)");
+        EXPECT_TRUE(h.Tap(2004));
+    });
+    EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalOk);
+    EXPECT_EQ(copy.FindFunctionKey(Cid::Func3)->m_name, u"Rescan");
+    EXPECT_EQ(copy.FindFunctionKey(Cid::Func1)->m_name, u"");
+    EXPECT_EQ(copy.FindFunctionKey(Cid::Func4)->m_name, u"Archive");
+}
+
 }  // namespace
 }  // namespace pagetest
