@@ -231,5 +231,52 @@ TEST_F(UserStickPageTest, AWrittenStickLogsTheAccountOnAndCreatesItWhereItIsMiss
     EXPECT_EQ(Users().GetCurrentAccount().GetStoredPassword(), StoredHash());
 }
 
+// The stick written on one panel, copied into a fresh storage root: a new system that does not
+// know the account creates it with the stick's hash ("Account.Mode" 1) and logs it on.
+TEST(UserStickOnANewPanel, CreatesTheAccountWithTheHashAndLogsItOn)
+{
+    std::vector<std::pair<WString, std::vector<std::uint8_t>>> files;
+    {
+        PageHarness h;
+        ASSERT_TRUE(h.UseShippedData(9));
+        ASSERT_TRUE(h.System().Users().AddUser(u"Nina", u"", USER_TYPE_USER));
+        h.System().Users().FindAccount(u"Nina").SetStoredPassword(CPassword::FromStored(StoredHash()));
+        ASSERT_TRUE(h.Root().MakeFolder(u"\\Festplatte\\"));
+        const std::uint32_t arrived = 1;
+        h.System().OnStickArrived(&arrived);
+        Stick page(u"Nina");
+        h.AnswerModalWith(Stick::kDialogId, [&h](CPageBase&) {
+            EXPECT_TRUE(h.Tap(int(Stick::kUsageId)));
+            EXPECT_TRUE(h.Tap(int(Cid::MenuSave)));
+        });
+        ASSERT_EQ(page.RunModal(h.MainWindow().Handle()), kModalOk);
+        CFileList written;
+        ASSERT_GT(written.AddPatterns(u"\\Festplatte\\", u"*.*", CFileList::Recurse), 0u);
+        for (const WString& name : written.Entries()) {
+            if (auto read = platform::ReadWholeFile(written.BaseFolder() + name);
+                read.error == platform::ERROR_SUCCESS) {
+                files.emplace_back(name, read.value);
+            }
+        }
+    }
+    ASSERT_EQ(files.size(), 2u) << "the .usr and Configuration.txt";
+    PageHarness h;
+    ASSERT_TRUE(h.UseShippedData(9));
+    ASSERT_FALSE(h.System().Users().Exists(u"Nina"));
+    ASSERT_TRUE(h.Root().MakeFolder(kStickUser));
+    for (const auto& [name, bytes] : files) {
+        ASSERT_EQ(platform::WriteWholeFile(u"\\Festplatte\\" + name, bytes), platform::ERROR_SUCCESS);
+    }
+    const std::uint32_t arrived = 1;
+    h.System().OnStickArrived(&arrived);
+    h.RunUntilIdle();
+    ASSERT_TRUE(h.System().CheckConfigurationOnStick());
+    h.System().AutoLogOnFromStick();
+    h.RunUntilIdle();
+    EXPECT_EQ(h.System().Users().GetCurrentAccount().GetName(), u"Nina");
+    EXPECT_EQ(h.System().Users().GetCurrentAccount().GetStoredPassword(), StoredHash());
+    EXPECT_EQ(h.System().Users().GetCurrentAccount().GetType(), USER_TYPE_USER);
+}
+
 }  // namespace
 }  // namespace pagetest
