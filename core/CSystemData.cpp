@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kWhiteFaderKeys[6] = {"WF.WFT", "WF.WBK", "WF.LFT", "WF.LBK", "WF.GFT", "WF.GBK"};
+constexpr const auto& kWhiteFaderKeys = SystemRecord::kWhiteFaderKeys;
 constexpr std::size_t kNameBytes = 2 * SystemRecord::kScannerNameUnits;
 
 // Offsets of the version-100 layout.

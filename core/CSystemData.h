@@ -30,7 +30,11 @@ struct SystemRecord {
     std::array<WChar, kScannerNameUnits> scannerName{};  // "KG", always terminated
     std::uint16_t powerDownDelay = 15;                   // "PDN" low half, minutes
     std::uint16_t powerDownOn = 1;                       // "PDN" high half
-    std::array<std::int32_t, 6> whiteFader{270, 270, 200, 200, 225, 225};  // "WF.WFT" ... "WF.GBK"
+    std::array<std::int32_t, 6> whiteFader{270, 270, 200, 200, 225, 225};  // kWhiteFaderKeys
+
+    // The record keys of `whiteFader`, in its order: white, light and gain, front then back.
+    static constexpr std::array<const char*, 6> kWhiteFaderKeys{"WF.WFT", "WF.WBK", "WF.LFT",
+                                                                "WF.LBK", "WF.GFT", "WF.GBK"};
 
     // The name up to its terminator; setting it keeps at most 255 characters.
     WString GetScannerName() const;

@@ -1,6 +1,7 @@
 #include "pages/calibration/CPageCfgDlgWhiteFaderStart.h"
 
 #include "core/CSystem.h"
+#include "core/CSystemData.h"
 #include "core/texts/Texts.h"
 #include "foundation/util/CFolderTable.h"
 #include "foundation/util/CommandIds.h"
@@ -70,9 +71,8 @@ public:
     explicit CWhiteFaderRecord(std::array<std::int32_t, 6>& values) : m_values(values) {}
     std::int32_t* FindValue(std::string_view key) const
     {
-        static constexpr const char* kKeys[6] = {"WF.WFT", "WF.WBK", "WF.LFT", "WF.LBK", "WF.GFT", "WF.GBK"};
-        for (std::size_t i = 0; i < 6; ++i) {
-            if (key == kKeys[i]) {
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            if (key == SystemRecord::kWhiteFaderKeys[i]) {
                 return &m_values[i];
             }
         }
