@@ -137,7 +137,7 @@ TEST_F(UserAdministrationPageTest, TheDefaultUserIsChosenAmongAccountsWithoutPas
     });
     ASSERT_TRUE(h.Tap(int(Admin::kDefaultId)));
     EXPECT_EQ(offered, (std::vector<WString>{u"Default", u"Ann"}));
-    EXPECT_EQ(h.ModalRuns().back().title, u"User logged on when nobody else is");
+    EXPECT_EQ(h.ModalRuns().back().title, u"Who is logged on by default?");
     EXPECT_EQ(Users().GetDefaultUserName(), u"Ann");
     EXPECT_EQ(page->Fields().Field(2).GetValueText(), u"Ann");
 
