@@ -424,5 +424,38 @@ TEST_F(LayoutPagesTest, RenamingAFunctionFindsItsRecordByContentId)
     EXPECT_EQ(copy.FindFunctionKey(Cid::Func4)->m_name, u"Archive");
 }
 
+// Pictures of the layout pages on the shipped theme (kept as test artifacts to be looked at).
+TEST_F(LayoutPagesTest, Looks)
+{
+    ASSERT_NE(OpenMenu(), nullptr);
+    EXPECT_FALSE(h.Screenshot("layout-menu").empty());
+    Answer(CPageCfgDlgLayoutEx::kDialogId, [&](CPageBase&) {
+        EXPECT_FALSE(h.Screenshot("layout-screen").empty());
+        Answer(CPageCfgDlgLayoutSub::kDialogId, [&](CPageBase&) {
+            EXPECT_FALSE(h.Screenshot("layout-cells").empty());
+            Answer(CPageCfgDlgCellEditor::kChooserId, [&](CPageBase& list) {
+                EXPECT_FALSE(h.Screenshot("layout-chooser").empty());
+                list.EndModal(kModalCancel);
+            });
+            EXPECT_TRUE(h.Tap(int(EditId(0, 0))));
+            EXPECT_TRUE(h.Tap(2003));
+        });
+        EXPECT_TRUE(h.Tap(2008));
+        EXPECT_TRUE(h.Tap(2003));
+    });
+    ASSERT_TRUE(h.Tap(2604));
+    Answer(2507, [&](CPageBase&) {
+        EXPECT_FALSE(h.Screenshot("layout-errors").empty());
+        Answer(2510, [&](CPageBase&) {
+            EXPECT_FALSE(h.Screenshot("layout-error-cells").empty());
+            EXPECT_TRUE(h.Tap(2003));
+        });
+        EXPECT_TRUE(h.Tap(2008));
+        EXPECT_TRUE(h.Tap(2003));
+    });
+    ASSERT_TRUE(h.Tap(2607));
+    (void)Cancel();
+}
+
 }  // namespace
 }  // namespace pagetest
