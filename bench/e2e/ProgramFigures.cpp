@@ -5,6 +5,8 @@
 //    its first line and the moment its script saw the main window with the splash (the main
 //    window paints itself when it is made, before the script's first step, so that count is an
 //    upper bound for the splash's first present);
+//  - the same start in process, where the splash's present is bounded by the return of the
+//    main window's creation;
 //  - memory: VmHWM from /proc after the idle, scan and pause screens, both menus strip by strip
 //    and the error page have shown.
 
@@ -125,6 +127,40 @@ void BM_ProgramStartToIdle(benchmark::State& state)
     state.counters["splash_shown_by_ms_since_main"] = average(splashSinceMain);
 }
 BENCHMARK(BM_ProgramStartToIdle)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same start in process (no spawn, no script): from the panel's start (the system, then the
+// main window) until its return, by which the splash has been presented (the main window paints
+// when it is made), and on until the idle screen shows.
+void BM_PanelStartToSplashAndIdleInProcess(benchmark::State& state)
+{
+    double splash = 0;
+    double idle = 0;
+    for (auto _ : state) {
+        CPanelAgainstSim panel;
+        std::string error;
+        const Clock::time_point start = Clock::now();
+        if (!panel.Start({PanelLink::Udp, PairOf(78, 13), {}}, error)) {
+            state.SkipWithError(("the panel did not start against the simulator: " + error).c_str());
+            break;
+        }
+        const double started = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (panel.Display().PresentCount() == 0) {
+            state.SkipWithError("nothing was presented while the main window was made");
+            break;
+        }
+        if (!panel.Loop().PumpUntil([&panel] { return panel.Shows(kScreenIdle); })) {
+            state.SkipWithError("the idle screen did not show");
+            break;
+        }
+        const double shown = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(shown / 1000.0);
+        splash += started;
+        idle += shown;
+    }
+    state.counters["splash_presented_by_ms"] = benchmark::Counter(splash, benchmark::Counter::kAvgIterations);
+    state.counters["idle_ms"] = benchmark::Counter(idle, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PanelStartToSplashAndIdleInProcess)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ProgramMemoryAfterEveryScreen(benchmark::State& state)
 {
