@@ -194,6 +194,14 @@ TEST_F(HardwareConfigPageTest, StoredDebounceOutsideTheRangeIsKeptUnlessEdited)
     EXPECT_EQ(Record().debounceTime, 20u);
 }
 
+// The list's buttons (the row button, the scroll buttons) keep their repaints through a repaint
+// of a corner of the page.
+TEST_F(HardwareConfigPageTest, ACornersRepaintKeepsTheListsButtonsRepaints)
+{
+    OpenListed();
+    EXPECT_EQ(h.RepaintsLostToAPartialPaint(window, RECT{0, 0, 8, 8}), std::vector<HWND>{});
+}
+
 // However the listing ends, the page is shown once and the busy page hidden once.
 TEST_F(HardwareConfigPageTest, ShownWhenTheListingCannotComplete)
 {

@@ -2,6 +2,7 @@
 
 #include "core/ContentIds.h"
 #include "pages/service/CPageCfgDlgSensors.h"
+#include "support/CoverWindow.h"
 
 namespace pagetest {
 namespace {
@@ -105,6 +106,28 @@ TEST_F(SensorsPageTest, LampsRepaintWhenACounterHides)
     EXPECT_NE(h.PixelAt(centre.x, centre.y), off);
     Rear({0, 0, 0, 0, 3, 0});
     EXPECT_EQ(h.PixelAt(centre.x, centre.y), off);
+}
+
+// The page's repaint under a box (its area then no single rectangle) draws every lamp outside
+// the box once: none is left to paint itself again, also the one only partly covered.
+TEST_F(SensorsPageTest, ARepaintUnderABoxDrawsEachLampOnce)
+{
+    (void)OpenPage();
+    CCoverWindow box;
+    const RECT& cut = page->Button(1001).Rect();  // the box ends across this lamp
+    ASSERT_TRUE(box.Create(RECT{0, 0, 300, (cut.top + cut.bottom) / 2}));
+    h.RunUntilIdle();
+    (void)platform::InvalidateRect(page->GetSafeHwnd(), nullptr, false);
+    (void)platform::SendMessage(page->GetSafeHwnd(), WM_PAINT, 0, 0);
+    std::vector<std::uint32_t> waiting;
+    for (std::uint32_t id = 1001; id <= 1031; ++id) {
+        if (platform::GetUpdateRect(page->Button(id).GetSafeHwnd(), nullptr)) {
+            waiting.push_back(id);
+        }
+    }
+    EXPECT_EQ(waiting, std::vector<std::uint32_t>{});
+    (void)platform::DestroyWindow(box.GetSafeHwnd());
+    h.RunUntilIdle();
 }
 
 TEST_F(SensorsPageTest, FiveSensorLampsOnlyWithFeatureBitZero)

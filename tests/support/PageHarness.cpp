@@ -659,6 +659,46 @@ std::vector<std::string> PageHarness::LogLines()
     return m_root->ReadLines(kProgramFolder + u"Logging\\Log.txt");
 }
 
+std::vector<HWND> PageHarness::RepaintsLostToAPartialPaint(HWND window, const RECT& area)
+{
+    std::vector<HWND> controls;
+    const auto collect = [&controls](auto&& self, HWND parent) -> void {
+        for (HWND child = platform::GetWindow(parent, GW_CHILD); child != 0;
+             child = platform::GetWindow(child, GW_HWNDNEXT)) {
+            if (!platform::IsWindowVisible(child)) {
+                continue;
+            }
+            if (platform::GetWindow(child, GW_CHILD) == 0) {
+                controls.push_back(child);
+            } else {
+                self(self, child);
+            }
+        }
+    };
+    collect(collect, window);
+    RECT page{};
+    (void)platform::GetWindowRect(window, page);
+    std::vector<HWND> away;
+    for (HWND control : controls) {
+        RECT r{};
+        (void)platform::GetWindowRect(control, r);
+        if (platform::IsRectEmpty(platform::IntersectRect(platform::OffsetRect(r, -page.left, -page.top), area))) {
+            away.push_back(control);
+            (void)platform::InvalidateRect(control, nullptr, false);
+        }
+    }
+    (void)platform::InvalidateRect(window, &area, false);
+    (void)platform::SendMessage(window, WM_PAINT, 0, 0);
+    std::vector<HWND> lost;
+    for (HWND control : away) {
+        if (!platform::GetUpdateRect(control, nullptr)) {
+            lost.push_back(control);
+        }
+    }
+    RunUntilIdle();
+    return lost;
+}
+
 std::string PageHarness::Screenshot(const std::string& name) const
 {
     const char* binary = std::getenv("BW_BINARY_DIR");

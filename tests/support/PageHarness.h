@@ -250,6 +250,11 @@ public:
     // Every line of "Log.txt" written so far (the writer is asked to write first).
     std::vector<std::string> LogLines();
     platform::Pixel PixelAt(int x, int y) const { return m_display.ScreenPixel(x, y); }
+    // A change of look in every control below `window` (each innermost window invalidated) while
+    // `area` of the window is repainted: the window paints itself once; returns the controls away
+    // from `area` that no longer wait for a paint of their own although the window's paint did
+    // not reach them (their change would never show). Then runs until idle.
+    std::vector<HWND> RepaintsLostToAPartialPaint(HWND window, const RECT& area);
     // Saves the screen as "<name>.png" in the test's artifact folder and returns its host path.
     std::string Screenshot(const std::string& name) const;
 

@@ -64,12 +64,16 @@ void CGdiButton::Paint(CDC& dc)
     }
     const std::uint32_t state = !IsWindowEnabled(hwnd) ? kStateDisabled : (IsPushed() ? kStatePressed : 0);
     Draw(dc, m_rect.left, m_rect.top, state);
-    // Only a button drawn whole may skip its own repaint: a page painting a part of itself (the
-    // area a hidden neighbour left) clips the others, whose pending repaints must stay.
-    RECT clip{};
-    if (dc.GetClipBox(clip) == SIMPLEREGION && clip.left <= m_rect.left && clip.top <= m_rect.top &&
-        clip.right >= m_rect.right && clip.bottom >= m_rect.bottom) {
-        ValidateRect(hwnd, nullptr);
+    // What was drawn here needs no repaint of its own; the rest of a pending repaint stays. A page
+    // painting a part of itself (the area a hidden neighbour left, or all but what a box covers)
+    // clips its buttons, and only the parts inside that clip were drawn.
+    const POINT origin = dc.Origin();
+    for (const RECT& clip : dc.ClipRegion().Rects()) {
+        const RECT drawn = IntersectRect(OffsetRect(clip, -origin.x, -origin.y), m_rect);
+        if (!IsRectEmpty(drawn)) {
+            const RECT own = OffsetRect(drawn, -m_rect.left, -m_rect.top);
+            ValidateRect(hwnd, &own);
+        }
     }
 }
 

@@ -123,6 +123,8 @@ void CGdiListbox::DrawList(CDC& target, int x, int y)
         }
     }
     CDC& dc = *surface.DC();
+    // Drawn only where the target shows it, so that the buttons elsewhere keep their repaints.
+    surface.ClipToBlit(target, x, y);
     if (m_backgroundStrip == nullptr) {
         m_backgroundStrip = std::make_unique<CGdiImageStrip>(m_style->background);
         m_buttonStripImage = std::make_unique<CGdiImageStrip>(m_buttonStrip);

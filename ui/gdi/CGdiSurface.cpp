@@ -1,5 +1,6 @@
 #include "ui/gdi/CGdiSurface.h"
 
+#include "platform/gdi/CRegion.h"
 #include "ui/images/SystemImageCache.h"
 
 bool CGdiSurface::Load(WStringView name)
@@ -76,6 +77,19 @@ void CGdiSurface::BlitPart(platform::CDC* destination, const RECT& source, int x
     const int cy = platform::RectHeight(source);
     (void)destination->BitBlt(x, y, cx, cy, *m_dc, source.left, source.top, rop);
     Excluded(*destination, platform::MakeRect(x, y, cx, cy));
+}
+
+void CGdiSurface::ClipToBlit(const platform::CDC& destination, int x, int y)
+{
+    if (IsEmpty())
+        return;
+    platform::CRegion shown = destination.ClipRegion();
+    const POINT origin = destination.Origin();
+    shown.Offset(-origin.x - x, -origin.y - y);
+    platform::CRegion outside(m_bitmap.Bounds());
+    outside.Subtract(shown);
+    for (const RECT& r : outside.Rects())
+        (void)m_dc->ExcludeClipRect(r);
 }
 
 void CGdiSurface::StretchPart(platform::CDC* destination, const RECT& source, const RECT& target, std::uint32_t rop,

@@ -49,6 +49,9 @@ public:
     void BlitTo(platform::CDC* destination, std::uint32_t rop = SRCCOPY) { BlitTo(destination, 0, 0, rop); }
     // The source rectangle of the surface at (x, y) of the destination.
     void BlitPart(platform::CDC* destination, const RECT& source, int x, int y, std::uint32_t rop = SRCCOPY);
+    // Limits drawing on the surface to what a blit to (x, y) of `destination` would show (its
+    // clipping, such as a paint's invalid area): a control drawn outside it is known not to be.
+    void ClipToBlit(const platform::CDC& destination, int x, int y);
     // The source rectangle stretched onto the destination rectangle, with the destination's
     // stretch mode set to `stretchMode` and its brush origin to (0, 0).
     void StretchPart(platform::CDC* destination, const RECT& source, const RECT& target, std::uint32_t rop,

@@ -2,7 +2,6 @@
 
 #include "core/CSystem.h"
 #include "core/ContentIdTable.h"
-#include "platform/gdi/CRegion.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/controls/CGdiValueField.h"
@@ -213,26 +212,6 @@ WString CPageCfgDlgBase::FrameBackground() const
     return !m_background.empty() ? m_background : Layout().background.GetFileName();
 }
 
-namespace {
-
-// Clips `dc` (whose logical coordinates are the screen context's) to the screen context's clip.
-void ClipToScreen(platform::CDC& dc, const platform::CDC& screen)
-{
-    RECT all{};
-    if (dc.GetClipBox(all) == NULLREGION) {
-        return;
-    }
-    platform::CRegion outside(all);
-    platform::CRegion clip = screen.ClipRegion();
-    clip.Offset(-screen.Origin().x, -screen.Origin().y);
-    outside.Subtract(clip);
-    for (const RECT& r : outside.Rects()) {
-        (void)dc.ExcludeClipRect(r);
-    }
-}
-
-}  // namespace
-
 void CPageCfgDlgBase::OnPaint()
 {
     CGdiPaintDC paint(GetSafeHwnd(), CGdiPaintDC::Mode::Paint);
@@ -252,7 +231,7 @@ void CPageCfgDlgBase::OnPaint()
     (void)dc.SetBkMode(TRANSPARENT);
     // The frame is drawn off the screen but blitted only where the screen needs it: clipping the
     // drawing the same way keeps the buttons outside that area from taking it as their repaint.
-    ClipToScreen(dc, *screen);
+    surface.ClipToBlit(*screen, 0, 0);
 
     const CDialogLayout& layout = Layout();
     if (m_showLogo) {

@@ -208,6 +208,8 @@ void CPageError::OnPaint()
     }
     platform::CDC& dc = *surface.DC();
     (void)dc.SetBkMode(TRANSPARENT);
+    // Drawn only where the screen needs it, so that the buttons elsewhere keep their repaints.
+    surface.ClipToBlit(*screen, 0, 0);
     DrawPageCaption(dc, layout.titleText, GetCaptionText(), layout.afterTitleImage, layout.afterTitleTopLeft);
     m_cells.Paint(dc);
     for (auto& button : m_menuButtons) {

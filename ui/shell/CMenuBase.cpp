@@ -164,6 +164,8 @@ void CMenuBase::OnPaint()
     }
     platform::CDC& dc = *surface.DC();
     (void)dc.SetBkMode(TRANSPARENT);
+    // Drawn only where the screen needs it, so that the buttons elsewhere keep their repaints.
+    surface.ClipToBlit(*screen, 0, 0);
     for (std::size_t i = 0; i < m_strips.size(); ++i) {
         const CMenuStrip& strip = *m_strips[i];
         const bool active = int(i) == m_currentStrip;

@@ -248,6 +248,8 @@ void CPageMain::OnPaint()
     }
     platform::CDC& dc = *surface.DC();
     (void)dc.SetBkMode(TRANSPARENT);
+    // Drawn only where the screen needs it, so that the buttons elsewhere keep their repaints.
+    surface.ClipToBlit(*screen, 0, 0);
     DrawPageCaption(dc, layout.titleText, GetCaptionText(), layout.afterTitleImage, layout.afterTitleTopLeft);
     m_cells.Paint(dc);
     if (m_logo != nullptr) {

@@ -28,6 +28,15 @@ protected:
     PageHarness h;
 };
 
+TEST_F(ErrorPageTest, ACornersRepaintKeepsTheButtonsRepaints)
+{
+    h.Ui().ShowErrorPage(12, 3, u"");
+    h.RunUntilIdle();
+    ASSERT_NE(h.Ui().ErrorPage(), 0u);
+    EXPECT_EQ(h.RepaintsLostToAPartialPaint(h.Ui().ErrorPage(), RECT{0, 0, 8, 8}), std::vector<HWND>{});
+    h.Ui().CloseErrorPage();
+}
+
 TEST_F(ErrorPageTest, TheSameErrorKeepsThePageAndItsCellSet)
 {
     Layouts().RemoveAll();

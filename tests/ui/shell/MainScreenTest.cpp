@@ -120,6 +120,17 @@ TEST_F(MainScreenTest, TheIdleLogoShowsWithoutErrorsAndTheMaintenanceButtonWithT
         << "only the idle screen's logo can be pressed";
 }
 
+// A repaint of a corner of the screen (a box closing there) keeps the repaints that the buttons
+// elsewhere wait for.
+TEST_F(MainScreenTest, ACornersRepaintKeepsTheOtherButtonsRepaints)
+{
+    const RECT corner{0, 0, 8, 8};
+    EXPECT_EQ(h.RepaintsLostToAPartialPaint(Idle().GetSafeHwnd(), corner), std::vector<HWND>{});
+    ASSERT_TRUE(h.Tap(int(Cid::MenuMainMenu)));
+    ASSERT_NE(OpenMenu(), nullptr);
+    EXPECT_EQ(h.RepaintsLostToAPartialPaint(OpenMenu()->GetSafeHwnd(), corner), std::vector<HWND>{});
+}
+
 TEST_F(MainScreenTest, TheMenuButtonOpensTheFirstStripAndTheReloadTheThird)
 {
     ASSERT_TRUE(h.Tap(int(Cid::MenuMainMenu)));
