@@ -65,11 +65,12 @@ function(bw_tests target folder)
   endif()
   target_compile_definitions(${target} PRIVATE
     BW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  set(properties ENVIRONMENT "BW_SOURCE_DIR=${CMAKE_SOURCE_DIR};BW_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # The tests find the source and build folders through the two definitions above.
   if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # bw_benchmarks(<folder> DEPS <targets...>): one Google Benchmark executable per source file

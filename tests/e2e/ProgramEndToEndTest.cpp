@@ -98,9 +98,7 @@ protected:
     // emptied first.
     static std::string ArtifactFolder()
     {
-        const char* binary = std::getenv("BW_BINARY_DIR");
-        std::filesystem::path folder = binary != nullptr ? binary : BW_BINARY_DIR;
-        folder /= "test-artifacts";
+        std::filesystem::path folder = std::filesystem::path(BW_BINARY_DIR) / "test-artifacts";
         if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
             folder /= std::string(test->test_suite_name()) + "." + test->name();
         }

@@ -701,9 +701,7 @@ std::vector<HWND> PageHarness::RepaintsLostToAPartialPaint(HWND window, const RE
 
 std::string PageHarness::Screenshot(const std::string& name) const
 {
-    const char* binary = std::getenv("BW_BINARY_DIR");
-    std::filesystem::path folder = binary != nullptr ? binary : std::filesystem::temp_directory_path().string();
-    folder /= "test-artifacts";
+    std::filesystem::path folder = std::filesystem::path(BW_BINARY_DIR) / "test-artifacts";
     if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
         folder /= std::string(test->test_suite_name()) + "." + test->name();
     }
