@@ -20,28 +20,17 @@ class CalibrationEndToEnd : public PagesAgainstSim {
 protected:
     CPageCfgDlgCalPaper* CalPaper()
     {
-        return dynamic_cast<CPageCfgDlgCalPaper*>(h().FindPage(CPageCfgDlgCalPaper::kDialogId));
+        return Find<CPageCfgDlgCalPaper>();
     }
     CPageCfgDlgWhiteFaderStart* WhiteFaderStart()
     {
-        return dynamic_cast<CPageCfgDlgWhiteFaderStart*>(h().FindPage(CPageCfgDlgWhiteFaderStart::kDialogId));
+        return Find<CPageCfgDlgWhiteFaderStart>();
     }
     CPageCfgDlgWhiteFaderProcess* WhiteFaderProcess()
     {
-        return dynamic_cast<CPageCfgDlgWhiteFaderProcess*>(h().FindPage(CPageCfgDlgWhiteFaderProcess::kDialogId));
+        return Find<CPageCfgDlgWhiteFaderProcess>();
     }
     bool OkEnabled() { return h().IsEnabled(h().FindControl(2004)); }
-    // The frames the panel sent that begin with `prefix`, in order.
-    Lines Sent(std::string_view prefix)
-    {
-        Lines lines;
-        for (std::string& text : PanelTexts(m_sim)) {
-            if (text.starts_with(prefix)) {
-                lines.push_back(std::move(text));
-            }
-        }
-        return lines;
-    }
 };
 
 // Model A: the scanner's offsets fill the page, three measured passes give their means and the
@@ -118,7 +107,7 @@ TEST_F(CalibrationEndToEnd, ModelBRunsTheWhiteBalanceOverUdpAndAnUnansweredReque
     ASSERT_TRUE(PanelSends("WCALST:"));
     EXPECT_EQ(boxText, u"Take all paper out of the scanner.\nPress OK to start.");
     EXPECT_TRUE(boxImage);
-    EXPECT_EQ(Sent("WCALST"), (Lines{"WCALST:1,1,2,200,200,225,225,270,270"}));
+    EXPECT_EQ(Sent(0, "WCALST"), (Lines{"WCALST:1,1,2,200,200,225,225,270,270"}));
     ASSERT_NE(WhiteFaderProcess(), nullptr);
     EXPECT_EQ(WhiteFaderProcess()->InfoText(), u"The built-in white is being measured.");
 

@@ -20,21 +20,6 @@ namespace {
 
 class InfoPagesEndToEnd : public PagesAgainstSim {
 protected:
-    template <class Page>
-    Page* Find()
-    {
-        return dynamic_cast<Page*>(h().FindPage(Page::kDialogId));
-    }
-    Lines Sent(std::size_t first, std::string_view prefix)
-    {
-        Lines lines;
-        for (std::string& text : PanelTexts(m_sim, first)) {
-            if (text.starts_with(prefix)) {
-                lines.push_back(std::move(text));
-            }
-        }
-        return lines;
-    }
     static std::vector<WString> Listed(CPageCfgDlgInfo& page)
     {
         std::vector<WString> lines;

@@ -120,19 +120,33 @@ protected:
         }
         return lines;
     }
+    // The frames the panel sent from `first` on that begin with `prefix`, in order.
+    Lines Sent(std::size_t first, std::string_view prefix) const
+    {
+        return StartingWith(PanelTexts(m_sim, first), prefix);
+    }
     // The frames of the full push of the last start that begin with `prefix`.
-    Lines FullPushLines(std::string_view prefix) const
+    Lines FullPushLines(std::string_view prefix) const { return StartingWith(m_fullPush, prefix); }
+
+    // The open page of that kind highest in the stack, or nullptr.
+    template <class Page>
+    Page* Find()
+    {
+        return dynamic_cast<Page*>(h().FindPage(Page::kDialogId));
+    }
+
+    pagetest::PageHarness& h() { return *m_harness; }
+
+    static Lines StartingWith(const Lines& texts, std::string_view prefix)
     {
         Lines lines;
-        for (const std::string& text : m_fullPush) {
+        for (const std::string& text : texts) {
             if (text.starts_with(prefix)) {
                 lines.push_back(text);
             }
         }
         return lines;
     }
-
-    pagetest::PageHarness& h() { return *m_harness; }
 
     CScannerSim m_sim;
     LoopbackPair m_pair;

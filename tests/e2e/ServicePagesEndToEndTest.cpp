@@ -31,26 +31,10 @@ protected:
         m_cursor = m_sim.PanelFrameCount();
     }
     template <class Page>
-    Page* Find()
-    {
-        return dynamic_cast<Page*>(h().FindPage(Page::kDialogId));
-    }
-    template <class Page>
     bool Shown()
     {
         Page* page = Find<Page>();
         return page != nullptr && h().IsVisible(page->GetSafeHwnd());
-    }
-    // The frames the panel sent from `first` on that begin with `prefix`.
-    Lines Sent(std::size_t first, std::string_view prefix)
-    {
-        Lines lines;
-        for (std::string& text : PanelTexts(m_sim, first)) {
-            if (text.starts_with(prefix)) {
-                lines.push_back(std::move(text));
-            }
-        }
-        return lines;
     }
     std::vector<std::u16string> Rows()
     {

@@ -64,7 +64,7 @@ protected:
     }
     CPageCfgDlgSortProcess* SortPage()
     {
-        return dynamic_cast<CPageCfgDlgSortProcess*>(h().FindPage(CPageCfgDlgSortProcess::kDialogId));
+        return Find<CPageCfgDlgSortProcess>();
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(ShutterAndSortEndToEnd, ShutterOkPushesTheBlockAndTheScannerSetsTheLength
     ASSERT_EQ(h().System().LogOnService(), 1);
     m_cursor = m_sim.PanelFrameCount();
     OpenPage(Cid::PageShutter);
-    auto* page = dynamic_cast<CPageCfgDlgShutter*>(h().FindPage(CPageCfgDlgShutter::kDialogId));
+    auto* page = Find<CPageCfgDlgShutter>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(PanelSends("RSXLEN"));
     ASSERT_TRUE(h().RunUntil([&] { return page->MaximumLength() == 4500; })) << "the scanner's 50 to 450 mm";
