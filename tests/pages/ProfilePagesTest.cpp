@@ -174,6 +174,11 @@ TEST_F(ProfilePagesTest, SaveAllWritesEveryProfileTheAccountSees)
             ASSERT_FALSE(Stored(*List().GetProfile(number)));
         }
         List().GetProfile(5)->Current().m_speed = builtIn ? 160 : 130;
+        if (builtIn) {
+            // The built-in account's own pair, which it does not see, neither enables Save all nor
+            // is written.
+            List().GetProfile(8)->Current().m_speed = 160;
+        }
         ASSERT_NE(OpenProfiles(), nullptr);
         EXPECT_FALSE(SaveOn());
         ASSERT_TRUE(SaveAllOn());
@@ -186,6 +191,27 @@ TEST_F(ProfilePagesTest, SaveAllWritesEveryProfileTheAccountSees)
         EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
             return line.find("cannot be written") != std::string::npos;
         }));
+        (void)Cancel();
+    }
+}
+
+// The main screens' profile button marks a current profile that differs from its file; a save
+// takes the mark away at once.
+TEST_F(ProfilePagesTest, ASaveRefreshesTheUnsavedMarkOfTheCommandButtons)
+{
+    systemtest::CRecordingButton profileState(Cid::StateProfile);
+    struct Registration {
+        CSystem& system;
+        ~Registration() { system.UnregisterButton(900); }
+    } registration{h.System()};
+    h.System().RegisterButton(900, &profileState);
+    for (const UINT save : {Profile::kSaveId, Profile::kSaveAllId}) {
+        SCOPED_TRACE(save == Profile::kSaveId ? "Save" : "Save all");
+        List().GetCurrent()->Current().m_speed = save == Profile::kSaveId ? 130 : 160;
+        ASSERT_NE(OpenProfiles(), nullptr);
+        EXPECT_EQ(profileState.m_check, 1) << "unsaved";
+        TapIn(save);
+        EXPECT_EQ(profileState.m_check, 0) << "saved";
         (void)Cancel();
     }
 }

@@ -214,6 +214,7 @@ TEST_F(ShutterPageTest, LengthsShowInCoarseUnitsAndTheKeypadKeepsTheLimits)
         h.AnswerModalWith(CPageKeypad::kDialogId, [id](CPageBase& page) {
             auto& keypad = dynamic_cast<CPageKeypadNum01&>(page);
             EXPECT_EQ(keypad.InfoText(), u"Allowed:\nfrom 10\nto 40");
+            EXPECT_EQ(keypad.InitialText(), id == 1036 ? u"40" : u"10") << "Clear gives the limit of its side";
             keypad.SetValueText(id == 1036 ? u"25" : u"15");
             keypad.EndModal(kModalOk);
         });

@@ -48,9 +48,10 @@ TEST_F(SortProcessPageTest, CountsFollowTheReportsAndTheEndSwapsCancelForOk)
         {"runs, then ends with final counts",
          {{3, 120, 7, u"Sheets to the top\t120", u"Sheets to the rear\t7", false},
           {0, 130, 9, u"Sheets to the top\t130", u"Sheets to the rear\t9", true}}},
-        {"ends above 10 without counts",
+        {"10 still counts, above 10 ends without counts",
          {{2, 5, 6, u"Sheets to the top\t5", u"Sheets to the rear\t6", false},
-          {11, 99, 99, u"Sheets to the top\t5", u"Sheets to the rear\t6", true}}},
+          {10, 8, 9, u"Sheets to the top\t8", u"Sheets to the rear\t9", false},
+          {11, 99, 99, u"Sheets to the top\t8", u"Sheets to the rear\t9", true}}},
         {"a negative state only counts", {{-1, 4, 2, u"Sheets to the top\t4", u"Sheets to the rear\t2", false}}},
     };
     for (const auto& run : runs) {

@@ -40,6 +40,7 @@ public:
     void SetInitialText(WStringView text) { m_initial = WString(text); }
     void SetUnitText(WStringView text) { m_unit = WString(text); }
     const WString& ValueText() const { return m_value; }
+    const WString& InitialText() const { return m_initial; }
     const WString& UnitText() const { return m_unit; }
 
     int Mode() const { return m_mode; }
