@@ -7,6 +7,7 @@
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
 #include "pages/common/CFieldTable.h"
+#include "pages/layout/ProfileChoice.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
 #include "ui/theme/CThemeLayouts.h"
@@ -81,15 +82,7 @@ bool CPageCfgDlgLayoutCopy::OnCommand(UINT id, UINT code, HWND control)
 
 void CPageCfgDlgLayoutCopy::ChooseProfile()
 {
-    CPageListbox list(0, HelpId(), u"@CfgDlg.LayoutCopy.Profile.Title", kFieldListDialogId);
-    for (std::int32_t number = 0; number < CProfile::kProfileCount; ++number) {
-        (void)list.List().AddEntry(CListEntry::FromCidText(CProfile::GetProfileContentId(number),
-                                                           kButtonStyleOfEntries, number, ProfileName(number)));
-    }
-    (void)list.List().SelectValue(m_profileField.GetValue());
-    if (list.RunModal(GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        m_profileField.SetValue(list.List().GetSelectedValue());
-    }
+    (void)ChooseProfileInto(*this, m_profileField, u"@CfgDlg.LayoutCopy.Profile.Title");
     Refresh(true);
 }
 

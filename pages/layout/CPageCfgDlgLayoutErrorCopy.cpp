@@ -6,6 +6,7 @@
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
 #include "pages/common/CFieldTable.h"
+#include "pages/layout/ProfileChoice.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
 #include "ui/theme/CThemeLayouts.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kValueStyle = 7;
-constexpr int kButtonStyleOfEntries = 1;
 constexpr std::int32_t kNone = -1;
 
 CThemeNode PageNode() { return CThemeNode(ThemeLayouts().Database(), CPageCfgDlgLayoutErrorCopy::kNode); }
@@ -97,15 +97,7 @@ bool CPageCfgDlgLayoutErrorCopy::OnCommand(UINT id, UINT code, HWND control)
 
 void CPageCfgDlgLayoutErrorCopy::ChooseProfile()
 {
-    CPageListbox list(0, HelpId(), u"@CfgDlg.LayoutErrorCopy.Profile.Title", kFieldListDialogId);
-    for (std::int32_t number = 0; number < CProfile::kProfileCount; ++number) {
-        const CProfile* source = Source(number);
-        (void)list.List().AddEntry(CListEntry::FromCidText(CProfile::GetProfileContentId(number), kButtonStyleOfEntries,
-                                                           number, source != nullptr ? source->GetDisplayName(2) : WString()));
-    }
-    (void)list.List().SelectValue(m_profileField.GetValue());
-    if (list.RunModal(GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        m_profileField.SetValue(list.List().GetSelectedValue());
+    if (ChooseProfileInto(*this, m_profileField, u"@CfgDlg.LayoutErrorCopy.Profile.Title")) {
         FillLayouts(kFirstSource);
     }
     Refresh(true);

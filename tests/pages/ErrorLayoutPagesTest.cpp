@@ -337,6 +337,28 @@ TEST_F(ErrorLayoutPagesTest, TheCopyPageCopiesTheChosenLayout)
     EXPECT_FALSE(Layouts()[6].Differs(Layouts()[7]));
 }
 
+// Another profile chosen: its layouts from index 6 are offered, layout 6 chosen.
+TEST_F(ErrorLayoutPagesTest, ChoosingAnotherProfileOffersItsLayouts)
+{
+    CProfile& other = *h.System().Profiles().GetProfile(3);
+    other.Current().m_errorLayouts[6].m_title = u"Other's jam";
+    CPageCfgDlgLayoutErrorCopy page(m_copy, 7, u"");
+    h.AnswerModalWith(CPageCfgDlgLayoutErrorCopy::kDialogId, [&](CPageBase&) {
+        EXPECT_EQ(page.LayoutField().GetValue(), 7);
+        Seen seen;
+        AnswerList(seen, [](CGdiListbox& list) { EXPECT_TRUE(list.SelectValue(3)); });
+        EXPECT_TRUE(h.Tap(1002));
+        EXPECT_EQ(seen.values, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        EXPECT_EQ(seen.selected, m_copy.GetNumber());
+        EXPECT_EQ(page.ProfileField().GetValue(), 3);
+        EXPECT_EQ(page.LayoutField().GetValue(), 6);
+        EXPECT_EQ(h.TextOf(h.FindControl(1004)), u"Other's jam");
+        EXPECT_TRUE(h.Tap(2009));
+    });
+    EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalOk);
+    EXPECT_EQ(Layouts()[7].m_title, u"Other's jam");
+}
+
 TEST_F(ErrorLayoutPagesTest, EmptyTitleAndTextShowTheDefault)
 {
     CErrorLayout layout;

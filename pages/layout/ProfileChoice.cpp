@@ -1,0 +1,24 @@
+#include "pages/layout/ProfileChoice.h"
+
+#include "core/profiles/CProfile.h"
+#include "pages/common/CFieldTable.h"
+#include "ui/controls/CGdiValueField.h"
+#include "ui/controls/CListEntry.h"
+#include "ui/pages/CPageListbox.h"
+
+bool ChooseProfileInto(CPageCfgDlgBase& page, CGdiValueField& field, WStringView titleKey)
+{
+    constexpr int kButtonStyleOfEntries = 1;
+    CPageListbox list(0, page.HelpId(), titleKey, kFieldListDialogId);
+    for (int i = 0; i < field.Count(); ++i) {
+        const std::int32_t number = field.GetKeyAt(i);
+        (void)list.List().AddEntry(CListEntry::FromCidText(CProfile::GetProfileContentId(number),
+                                                           kButtonStyleOfEntries, number, field.GetTextAt(i)));
+    }
+    (void)list.List().SelectValue(field.GetValue());
+    if (list.RunModal(page.GetSafeHwnd()) != kModalOk || list.List().GetSelectedIndex() < 0) {
+        return false;
+    }
+    field.SetValue(list.List().GetSelectedValue());
+    return true;
+}
