@@ -3,11 +3,10 @@
 #include "core/CSystem.h"
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
-#include "ui/controls/CListEntry.h"
+#include "pages/common/ListChoice.h"
 #include "ui/controls/CPageKeypadNum01.h"
 #include "ui/controls/CPageKeypadNum02.h"
 #include "ui/pages/CPageCfgDlgBase.h"
-#include "ui/pages/CPageListbox.h"
 #include "ui/theme/CThemeLayouts.h"
 
 CFieldTable::CFieldTable(std::string_view node, std::span<const FieldRow> rows) : m_rows(rows)
@@ -113,20 +112,6 @@ WString CFieldTable::TitleKey(const FieldRow& row) { return WString(row.labelKey
 
 namespace {
 
-// The list page of a field's entries; the chosen key, or the field's own when nothing was chosen.
-std::int32_t ChooseFromList(CPageCfgDlgBase& page, const FieldRow& row, const CGdiValueField& field)
-{
-    CPageListbox list(row.listStyle, page.HelpId(), CFieldTable::TitleKey(row), kFieldListDialogId);
-    for (int i = 0; i < field.Count(); ++i) {
-        (void)list.List().AddEntry(std::make_unique<CListEntry>(field.GetTextAt(i), field.GetKeyAt(i)));
-    }
-    (void)list.List().SelectValue(field.GetValue());
-    if (list.RunModal(page.GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        return list.List().GetSelectedValue();
-    }
-    return field.GetValue();
-}
-
 std::int32_t ChooseByKeypad(CPageCfgDlgBase& page, const FieldRow& row, const CGdiValueField& field)
 {
     const KeypadNumberArgs args{field.GetValue(), field.Unit(), page.HelpId(), CFieldTable::TitleKey(row)};
@@ -149,7 +134,7 @@ bool CFieldTable::RunClick(CPageCfgDlgBase& page, int row)
     case FieldClick::None:
         return false;
     case FieldClick::List:
-        value = ChooseFromList(page, r, field);
+        value = ChooseFieldEntry(page, field, r.listStyle, page.HelpId(), TitleKey(r));
         break;
     case FieldClick::Keypad:
     case FieldClick::IntegerKeypad:

@@ -1,6 +1,7 @@
 #include "pages/feeder/CPageCfgDlgFeederMode.h"
 
 #include "core/CSystem.h"
+#include "pages/common/ListChoice.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
 
@@ -152,8 +153,7 @@ void CPageCfgDlgFeederMode::ChooseMode()
             (void)list.List().AddEntry(CListEntry::FromCid(tile.contentId, kCidEntryStyle, tile.mode));
         }
     }
-    (void)list.List().SelectValue(field.GetValue());
-    if (list.RunModal(GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        field.SetValue(list.List().GetSelectedValue());
+    if (const auto chosen = RunListChoice(list, *this, field.GetValue())) {
+        field.SetValue(*chosen);
     }
 }

@@ -1,6 +1,7 @@
 #include "pages/patch/CPageCfgDlgPatchEvent.h"
 
 #include "core/texts/Texts.h"
+#include "pages/common/ListChoice.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
 
@@ -80,8 +81,7 @@ void CPageCfgDlgPatchEvent::ChooseEvent(int row)
     for (int i = 1; i < field.Count(); ++i) {
         (void)list.List().AddEntry(std::make_unique<CListEntry>(field.GetTextAt(i), field.GetKeyAt(i)));
     }
-    (void)list.List().SelectValue(field.GetValue());
-    if (list.RunModal(GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        field.SetValue(list.List().GetSelectedValue());
+    if (const auto chosen = RunListChoice(list, *this, field.GetValue())) {
+        field.SetValue(*chosen);
     }
 }

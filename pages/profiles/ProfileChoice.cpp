@@ -2,6 +2,7 @@
 
 #include "core/CSystem.h"
 #include "foundation/files/CThemeNode.h"
+#include "pages/common/ListChoice.h"
 #include "ui/controls/CGdiButton.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
@@ -39,11 +40,7 @@ std::optional<std::int32_t> ChooseProfile(CPageCfgDlgBase& page, WStringView tit
         entry->SetText(system->Profiles().GetDisplayName(number, kDisplayName));
         (void)list.List().AddEntry(std::move(entry));
     }
-    (void)list.List().SelectValue(selected);
-    if (list.RunModal(page.GetSafeHwnd()) != kModalOk || list.List().GetSelectedIndex() < 0) {
-        return std::nullopt;
-    }
-    return list.List().GetSelectedValue();
+    return RunListChoice(list, page, selected);
 }
 
 void CreateButtonsAt(CPageCfgDlgBase& page, const CThemeNode& node, std::initializer_list<ButtonPlace> buttons)

@@ -5,6 +5,7 @@
 #include "core/profiles/CProfileList.h"
 #include "core/users/CUserStore.h"
 #include "pages/common/CFieldTable.h"
+#include "pages/common/ListChoice.h"
 #include "ui/controls/CGdiValueField.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
@@ -22,12 +23,6 @@ std::uint32_t ProfileTile(std::int32_t number)
 {
     return number < kSharedProfiles ? Cid::Profile1 + std::uint32_t(number)
                                     : Cid::UserProfile1 + std::uint32_t(number - kSharedProfiles);
-}
-
-int RunList(CPageListbox& list, CPageCfgDlgBase& page, std::int32_t value)
-{
-    (void)list.List().SelectValue(value);
-    return list.RunModal(page.GetSafeHwnd());
 }
 
 }  // namespace
@@ -66,20 +61,10 @@ std::int32_t ChooseProfile(CPageCfgDlgBase& page, const CGdiValueField& field, W
                 CListEntry::FromCidText(ProfileTile(key - firstKey - 1), kTileStyle, key, field.GetTextAt(i)));
         }
     }
-    if (RunList(list, page, field.GetValue()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        return list.List().GetSelectedValue();
-    }
-    return field.GetValue();
+    return RunListChoice(list, page, field.GetValue()).value_or(field.GetValue());
 }
 
 std::int32_t ChooseEntry(CPageCfgDlgBase& page, const CGdiValueField& field, WStringView titleKey)
 {
-    CPageListbox list(2, kUserListHelpId, titleKey, kFieldListDialogId);
-    for (int i = 0; i < field.Count(); ++i) {
-        (void)list.List().AddEntry(std::make_unique<CListEntry>(field.GetTextAt(i), field.GetKeyAt(i)));
-    }
-    if (RunList(list, page, field.GetValue()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        return list.List().GetSelectedValue();
-    }
-    return field.GetValue();
+    return ChooseFieldEntry(page, field, 2, kUserListHelpId, titleKey);
 }
