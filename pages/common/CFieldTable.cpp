@@ -4,6 +4,7 @@
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
 #include "pages/common/ListChoice.h"
+#include "pages/common/NumberKeypad.h"
 #include "ui/controls/CPageKeypadNum01.h"
 #include "ui/controls/CPageKeypadNum02.h"
 #include "ui/pages/CPageCfgDlgBase.h"
@@ -115,12 +116,12 @@ namespace {
 std::int32_t ChooseByKeypad(CPageCfgDlgBase& page, const FieldRow& row, const CGdiValueField& field)
 {
     const KeypadNumberArgs args{field.GetValue(), field.Unit(), page.HelpId(), CFieldTable::TitleKey(row)};
-    if (row.click == FieldClick::Keypad) {
-        CPageKeypadNum01 keypad(row.minimum, row.maximum, row.reset, args);
-        return keypad.RunModal(page.GetSafeHwnd()) == kModalOk ? keypad.GetValue() : field.GetValue();
-    }
-    CPageKeypadNum02 keypad(row.minimum, row.maximum, row.reset, args);
-    return keypad.RunModal(page.GetSafeHwnd()) == kModalOk ? keypad.GetValue() : field.GetValue();
+    const auto typed = row.click == FieldClick::Keypad
+                           ? RunNumberKeypad<CPageKeypadNum01>(page.GetSafeHwnd(), row.minimum, row.maximum,
+                                                               row.reset, args)
+                           : RunNumberKeypad<CPageKeypadNum02>(page.GetSafeHwnd(), row.minimum, row.maximum,
+                                                               row.reset, args);
+    return typed.value_or(field.GetValue());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/texts/CUnitValue.h"
 #include "foundation/link/CCommandText.h"
 #include "foundation/util/CommandIds.h"
+#include "pages/common/NumberKeypad.h"
 #include "platform/text/Format.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/controls/CPageKeypadNum02.h"
@@ -132,8 +133,9 @@ void CPageCfgDlgHardwareConfig::EditItem(int index)
     }
     const CHardwareConfigItem& shown = m_items[std::size_t(index)];
     const KeypadNumberArgs args{shown.shownValue, CUnitValue(kPlainNumber, 1.0f), HelpId(), shown.name};
-    CPageKeypadNum02 keypad(shown.minimum, shown.maximum, shown.defaultValue, args);
-    if (keypad.RunModal(GetSafeHwnd()) != kModalOk) {
+    const auto typed = RunNumberKeypad<CPageKeypadNum02>(GetSafeHwnd(), shown.minimum, shown.maximum,
+                                                         shown.defaultValue, args);
+    if (!typed) {
         return;
     }
     // The modal run may have let other messages through; find the item again.
@@ -141,7 +143,7 @@ void CPageCfgDlgHardwareConfig::EditItem(int index)
         return;
     }
     CHardwareConfigItem& item = m_items[std::size_t(index)];
-    item.shownValue = keypad.GetValue();
+    item.shownValue = *typed;
     item.rowText = RowText(item);
     for (int i = 0; i < List().Count(); ++i) {
         if (List().EntryAt(i)->Value() == index) {

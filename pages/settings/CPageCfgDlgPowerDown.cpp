@@ -1,7 +1,7 @@
 #include "pages/settings/CPageCfgDlgPowerDown.h"
 
 #include "core/CSystem.h"
-#include "ui/controls/CPageKeypadNum02.h"
+#include "pages/common/NumberKeypad.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ void CPageCfgDlgPowerDown::ChooseTime()
     CGdiValueField& field = m_fields.Field(kTimeRow);
     const KeypadNumberArgs args{field.GetValue(), CUnitValue(kMinutesUnit, 60.0f), HelpId(),
                                 WString(u"@CfgDlg.PowerDown.Time.Title")};
-    CPageKeypadNum02 keypad(kMinMinutes, kMaxMinutes, kDefaultMinutes, args);
-    if (keypad.RunModal(GetSafeHwnd()) == kModalOk) {
-        field.SetValue(keypad.GetValue());
+    if (const auto typed =
+            RunNumberKeypad<CPageKeypadNum02>(GetSafeHwnd(), kMinMinutes, kMaxMinutes, kDefaultMinutes, args)) {
+        field.SetValue(*typed);
     }
 }
 

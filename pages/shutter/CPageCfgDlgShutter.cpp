@@ -3,6 +3,7 @@
 #include "core/CSystem.h"
 #include "core/profiles/CProfileData.h"
 #include "foundation/util/CommandIds.h"
+#include "pages/common/NumberKeypad.h"
 #include "ui/controls/CPageKeypadNum01.h"
 
 #include <limits>
@@ -213,9 +214,8 @@ void CPageCfgDlgShutter::RunLengthKeypad(int row)
     CGdiValueField& field = Fields().Field(row);
     const std::int32_t reset = row == ShortLenMax ? m_maximum : m_minimum;
     const KeypadNumberArgs args{field.GetValue(), field.Unit(), HelpId(), CFieldTable::TitleKey(Fields().Row(row))};
-    CPageKeypadNum01 keypad(m_minimum, m_maximum, reset, args);
-    if (keypad.RunModal(GetSafeHwnd()) == kModalOk) {
-        field.SetValue(keypad.GetValue());
+    if (const auto typed = RunNumberKeypad<CPageKeypadNum01>(GetSafeHwnd(), m_minimum, m_maximum, reset, args)) {
+        field.SetValue(*typed);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/CSystem.h"
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
+#include "pages/common/NumberKeypad.h"
 #include "platform/text/Format.h"
 #include "ui/controls/CPageKeypadNum02.h"
 #include "ui/theme/CThemeLayouts.h"
@@ -97,11 +98,11 @@ void CPageCfgDlgConnect::Edit(int index)
     const bool scsi = index == 4;
     const KeypadNumberArgs args{m_values[std::size_t(index)], CUnitValue(kPlainNumber, 1.0f), HelpId(),
                                 scsi ? u"@CfgDlg.Connection.Scsi.Title" : u"@CfgDlg.Connection.Ip.Title"};
-    CPageKeypadNum02 keypad(0, scsi ? 15 : 255, 0, args);
-    if (keypad.RunModal(GetSafeHwnd()) != kModalOk) {
+    const auto typed = RunNumberKeypad<CPageKeypadNum02>(GetSafeHwnd(), 0, scsi ? 15 : 255, 0, args);
+    if (!typed) {
         return;
     }
-    m_values[std::size_t(index)] = keypad.GetValue();
+    m_values[std::size_t(index)] = *typed;
     m_buttons[kValueRow[index]]->SetText(NumberText(m_values[std::size_t(index)]));
 }
 
