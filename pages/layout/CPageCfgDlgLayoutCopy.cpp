@@ -7,6 +7,7 @@
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
 #include "pages/common/CFieldTable.h"
+#include "pages/common/ListChoice.h"
 #include "pages/layout/ProfileChoice.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
@@ -93,9 +94,8 @@ void CPageCfgDlgLayoutCopy::ChooseKind()
         const LayoutModeInfo* mode = GetLayoutModeByIndex(i);
         (void)list.List().AddEntry(CListEntry::FromCid(mode->layoutId, kButtonStyleOfEntries, mode->pageKind));
     }
-    (void)list.List().SelectValue(m_kindField.GetValue());
-    if (list.RunModal(GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        m_kindField.SetValue(list.List().GetSelectedValue());
+    if (const std::optional<std::int32_t> chosen = RunListChoice(list, *this, m_kindField.GetValue())) {
+        m_kindField.SetValue(*chosen);
     }
     Refresh(true);
 }

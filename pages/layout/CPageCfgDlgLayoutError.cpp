@@ -7,6 +7,7 @@
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
 #include "pages/common/CFieldTable.h"
+#include "pages/common/ListChoice.h"
 #include "pages/layout/CPageCfgDlgLayoutErrorCopy.h"
 #include "pages/layout/CPageCfgDlgLayoutErrorRen.h"
 #include "pages/layout/CPageCfgDlgLayoutErrorSub.h"
@@ -151,14 +152,13 @@ void CPageCfgDlgLayoutError::ChooseLayout()
         (void)list.List().AddEntry(std::make_unique<CListEntry>(layouts[i].GetTitle(), i));
     }
     (void)list.List().AddEntry(std::make_unique<CListEntry>(GetText(u"@Text.Entry.New"), kNewEntry));
-    (void)list.List().SelectValue(m_actual.GetValue());
-    if (list.RunModal(GetSafeHwnd()) != kModalOk || list.List().GetSelectedIndex() < 0) {
+    const std::optional<std::int32_t> chosen = RunListChoice(list, *this, m_actual.GetValue());
+    if (!chosen.has_value()) {
         Refresh(true);
         return;
     }
-    const std::int32_t chosen = list.List().GetSelectedValue();
-    if (chosen != kNewEntry) {
-        m_actual.SetValue(chosen);
+    if (*chosen != kNewEntry) {
+        m_actual.SetValue(*chosen);
         Refresh(true);
         return;
     }

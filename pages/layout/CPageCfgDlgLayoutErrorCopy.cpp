@@ -6,6 +6,7 @@
 #include "core/texts/Texts.h"
 #include "foundation/files/CThemeNode.h"
 #include "pages/common/CFieldTable.h"
+#include "pages/common/ListChoice.h"
 #include "pages/layout/ProfileChoice.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
@@ -105,14 +106,7 @@ void CPageCfgDlgLayoutErrorCopy::ChooseProfile()
 
 void CPageCfgDlgLayoutErrorCopy::ChooseLayout()
 {
-    CPageListbox list(2, HelpId(), u"@CfgDlg.LayoutErrorCopy.Error.Title", kFieldListDialogId);
-    for (int i = 0; i < m_layoutField.Count(); ++i) {
-        (void)list.List().AddEntry(std::make_unique<CListEntry>(m_layoutField.GetTextAt(i), m_layoutField.GetKeyAt(i)));
-    }
-    (void)list.List().SelectValue(m_layoutField.GetValue());
-    if (list.RunModal(GetSafeHwnd()) == kModalOk && list.List().GetSelectedIndex() >= 0) {
-        m_layoutField.SetValue(list.List().GetSelectedValue());
-    }
+    m_layoutField.SetValue(ChooseFieldEntry(*this, m_layoutField, 2, HelpId(), u"@CfgDlg.LayoutErrorCopy.Error.Title"));
     Refresh(true);
 }
 

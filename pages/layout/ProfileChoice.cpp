@@ -2,6 +2,7 @@
 
 #include "core/profiles/CProfile.h"
 #include "pages/common/CFieldTable.h"
+#include "pages/common/ListChoice.h"
 #include "ui/controls/CGdiValueField.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/pages/CPageListbox.h"
@@ -15,10 +16,9 @@ bool ChooseProfileInto(CPageCfgDlgBase& page, CGdiValueField& field, WStringView
         (void)list.List().AddEntry(CListEntry::FromCidText(CProfile::GetProfileContentId(number),
                                                            kButtonStyleOfEntries, number, field.GetTextAt(i)));
     }
-    (void)list.List().SelectValue(field.GetValue());
-    if (list.RunModal(page.GetSafeHwnd()) != kModalOk || list.List().GetSelectedIndex() < 0) {
-        return false;
+    const std::optional<std::int32_t> chosen = RunListChoice(list, page, field.GetValue());
+    if (chosen.has_value()) {
+        field.SetValue(*chosen);
     }
-    field.SetValue(list.List().GetSelectedValue());
-    return true;
+    return chosen.has_value();
 }
