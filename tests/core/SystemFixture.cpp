@@ -2,6 +2,7 @@
 
 #include "foundation/util/CFolderTable.h"
 #include "platform/text/Encoding.h"
+#include "support/EventLogFlush.h"
 #include "support/FixtureLines.h"
 
 #include <sodium.h>
@@ -66,7 +67,7 @@ std::vector<std::string> SystemTest::TakeLines()
 
 std::vector<std::string> SystemTest::LogLines()
 {
-    EXPECT_TRUE(m_system->EventLog().Flush(true));
+    EXPECT_TRUE(testsupport::FlushEventLogFully(m_system->EventLog()));
     return m_root->ReadLines(kProgramFolder + u"Logging\\Log.txt");
 }
 

@@ -22,6 +22,7 @@
 #include "platform/display/CHeadlessDisplay.h"
 #include "platform/ui/CUiSystem.h"
 #include "platform/ui/WindowApi.h"
+#include "support/EventLogFlush.h"
 #include "support/LoopbackBlock.h"
 #include "support/ShippedRoot.h"
 #include "support/SystemPeers.h"
@@ -367,7 +368,7 @@ public:
     std::vector<std::string> LogLines()
     {
         if (m_system) {
-            (void)m_system->EventLog().Flush(true);
+            EXPECT_TRUE(testsupport::FlushEventLogFully(m_system->EventLog()));
         }
         return m_root.ReadLines(systemtest::kProgramFolder + u"Logging\\Log.txt");
     }

@@ -3,6 +3,7 @@
 #include "foundation/util/CFolderTable.h"
 #include "pages/PageRegistry.h"
 #include "platform/text/Encoding.h"
+#include "support/EventLogFlush.h"
 #include "support/ImageFixture.h"
 #include "support/ShippedRoot.h"
 #include "ui/controls/CGdiButton.h"
@@ -655,7 +656,7 @@ std::vector<std::string> PageHarness::TakeLines()
 
 std::vector<std::string> PageHarness::LogLines()
 {
-    EXPECT_TRUE(m_system->EventLog().Flush(true));
+    EXPECT_TRUE(testsupport::FlushEventLogFully(m_system->EventLog()));
     return m_root->ReadLines(kProgramFolder + u"Logging\\Log.txt");
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/runtime/CEventLog.h"
 #include "foundation/runtime/CStorageMonitor.h"
 
+#include "support/EventLogFlush.h"
 #include "support/RecordingPoster.h"
 #include "support/TempRoot.h"
 
@@ -45,7 +46,7 @@ protected:
     // The events 41 and 42 in the log, as "<event> <text>".
     std::vector<std::string> DeviceEvents()
     {
-        (void)m_log.Flush(true);
+        EXPECT_TRUE(testsupport::FlushEventLogFully(m_log));
         std::vector<std::string> events;
         const std::string text = m_root.ReadFile(Logging + u"Log.txt").value_or("");
         for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
