@@ -10,6 +10,7 @@
 #include "pages/settings/CPageCfgDlgScannerID.h"
 #include "foundation/util/CVersionInfo.h"
 #include "platform/fs/Files.h"
+#include "support/ListEntryTexts.h"
 #include "support/ProgramInstall.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
 
@@ -20,14 +21,7 @@ namespace {
 
 class InfoPagesEndToEnd : public PagesAgainstSim {
 protected:
-    static std::vector<WString> Listed(CPageCfgDlgInfo& page)
-    {
-        std::vector<WString> lines;
-        for (int i = 0; i < page.List().Count(); ++i) {
-            lines.push_back(page.List().EntryAt(i)->Text());
-        }
-        return lines;
-    }
+    static std::vector<WString> Listed(CPageCfgDlgInfo& page) { return testsupport::EntryTexts(page.List()); }
     static bool Has(const std::vector<WString>& lines, WStringView line)
     {
         return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -9,6 +9,7 @@
 #include "pages/service/CPageCfgDlgSensors.h"
 #include "pages/service/CPageCfgDlgTestModeComponent.h"
 #include "pages/service/CPageCfgDlgTestModeScan.h"
+#include "support/ListEntryTexts.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/controls/CPageKeypadNum02.h"
 #include "ui/pages/CPageListbox.h"
@@ -36,15 +37,7 @@ protected:
         Page* page = Find<Page>();
         return page != nullptr && h().IsVisible(page->GetSafeHwnd());
     }
-    std::vector<std::u16string> Rows()
-    {
-        std::vector<std::u16string> rows;
-        CGdiListbox& list = Find<CPageCfgDlgHardwareConfig>()->List();
-        for (int i = 0; i < list.Count(); ++i) {
-            rows.push_back(list.EntryAt(i)->Text());
-        }
-        return rows;
-    }
+    std::vector<std::u16string> Rows() { return testsupport::EntryTexts(Find<CPageCfgDlgHardwareConfig>()->List()); }
     void EditRow(int row, const char16_t* type)
     {
         Find<CPageCfgDlgHardwareConfig>()->List().SetSelection(row);

@@ -3,6 +3,7 @@
 #include "core/ContentIds.h"
 #include "foundation/util/CommandIds.h"
 #include "pages/service/CPageCfgDlgHardwareConfig.h"
+#include "support/ListEntryTexts.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/controls/CPageKeypadNum02.h"
 
@@ -56,14 +57,7 @@ protected:
         ASSERT_TRUE(Shown());
     }
     bool Shown() { return h.IsVisible(window); }
-    std::vector<std::u16string> Rows()
-    {
-        std::vector<std::u16string> rows;
-        for (int i = 0; i < page->List().Count(); ++i) {
-            rows.push_back(page->List().EntryAt(i)->Text());
-        }
-        return rows;
-    }
+    std::vector<std::u16string> Rows() { return testsupport::EntryTexts(page->List()); }
     // Edits row `row` with the keypad: `type` is typed and confirmed; the keypad's information
     // text and title are kept.
     void Edit(int row, const char16_t* type)

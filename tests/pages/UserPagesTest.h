@@ -9,6 +9,7 @@
 #include "core/users/CPassword.h"
 #include "core/users/CUserStore.h"
 #include "pages/users/CPageCfgDlgUserSelect.h"
+#include "support/ListEntryTexts.h"
 #include "ui/pages/CPageListbox.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,7 @@ protected:
         });
     }
     // The texts of the list entries, in their order.
-    static std::vector<WString> Texts(const CGdiListbox& list)
-    {
-        std::vector<WString> texts;
-        for (int i = 0; i < list.Count(); ++i) {
-            texts.push_back(list.EntryAt(i)->Text());
-        }
-        return texts;
-    }
+    static std::vector<WString> Texts(const CGdiListbox& list) { return testsupport::EntryTexts(list); }
 };
 
 }  // namespace pagetest
