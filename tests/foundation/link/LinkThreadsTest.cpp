@@ -2,6 +2,7 @@
 
 #include "LinkPeers.h"
 #include "support/FakeClock.h"
+#include "support/LoopbackBlock.h"
 #include "support/TempRoot.h"
 #include "platform/sys/ThreadPriority.h"
 
@@ -70,12 +71,20 @@ struct FixedMode : ILinkMode {
     LinkMode CurrentLinkMode() const override { return mode; }
 };
 
-// A panel link pair on 127.4.<n>.1:5100 talking to a scanner peer on 127.4.<n>.2:5100.
+// 127.<block>.<n>.<host>: the addresses of this test process's loopback block (see
+// testsupport::LoopbackBlock), so that runs in other build folders keep off them.
+std::string Address(int n, int host)
+{
+    return "127." + std::to_string(testsupport::LoopbackBlock(100, 155)) + "." + std::to_string(n) + "." +
+           std::to_string(host);
+}
+
+// A panel link pair on Address(n, 1):5100 talking to a scanner peer on Address(n, 2):5100.
 class LinkPair {
 public:
     LinkPair(int n, LinkMode mode)
-        : m_panel("127.4." + std::to_string(n) + ".1"),
-          m_scanner("127.4." + std::to_string(n) + ".2"),
+        : m_panel(Address(n, 1)),
+          m_scanner(Address(n, 2)),
           m_mode(mode),
           m_link(Setup()),
           m_peer(m_scanner.c_str(), m_panel.c_str())
@@ -164,7 +173,7 @@ TEST(LinkUdpConcurrent, IgnoresStrangersAndOverlongDatagrams)
 {
     LinkPair pair(3, LinkMode::Udp);
     ASSERT_TRUE(pair.Ready());
-    UdpPeer stranger("127.4.3.3", pair.Panel().c_str());
+    UdpPeer stranger(Address(3, 3).c_str(), pair.Panel().c_str());
     ASSERT_TRUE(stranger.Opened());
     stranger.Send(Frame("PSTATUS:1"));
     pair.Peer().Send(Frame("PSTATUS:2") + std::string(1500, 'x'));
@@ -229,11 +238,11 @@ TEST(LinkUdpConcurrent, UpdaterLinkLogsItsTraffic)
     ASSERT_TRUE(link.Udp().SetTrafficLog(u"\\Festplatte\\UDP.log", &clock));
     EXPECT_EQ(root.ReadFile(u"\\Festplatte\\UDP.log"), std::string());
 
-    UdpPeer peer("127.4.6.2", "127.4.6.1");
+    UdpPeer peer(Address(6, 2).c_str(), Address(6, 1).c_str());
     ASSERT_TRUE(peer.Opened());
     {
-        ScopedBind bind("127.4.6.1");
-        ASSERT_TRUE(link.Udp().Open("127.4.6.2", 5100));
+        ScopedBind bind(Address(6, 1).c_str());
+        ASSERT_TRUE(link.Udp().Open(Address(6, 2), 5100));
     }
     EXPECT_EQ(link.Udp().Priority(), platform::THREAD_PRIORITY_NORMAL);  // the Updater keeps the default
     const std::string block("FBLOCK:0,{4}\0\x01\x02\x7F", 16);
