@@ -1,5 +1,7 @@
 #include "platform/io/CUdpSocket.h"
 
+#include "support/LoopbackBlock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +26,13 @@ public:
 };
 
 Ipv4Address Address(const char* text) { return ParseIpv4(text).value_or(Ipv4Address{}); }
+
+// 127.<block>.<n>.<host> in this process's loopback block, which no other test process uses.
+std::string Local(int n, int host)
+{
+    return "127." + std::to_string(testsupport::LoopbackBlock(100, 155)) + "." + std::to_string(n) + "." +
+           std::to_string(host);
+}
 
 std::span<const std::uint8_t> Bytes(const std::string& text)
 {
@@ -55,15 +64,17 @@ TEST(Ipv4AddressTest, ParseAndFormat)
 
 TEST(UdpSocketTest, DatagramsCarryTheSenderAndPort)
 {
+    const std::string panelAddress = Local(1, 1);
+    const std::string scannerAddress = Local(1, 2);
     CUdpSocket panel;
     CUdpSocket scanner;
     {
-        ScopedBind bind("127.51.0.1");
+        ScopedBind bind(panelAddress.c_str());
         ASSERT_EQ(panel.Open(5100), UdpOpen::Opened);
     }
     {
-        ScopedBind bind("127.51.0.9");  // an explicit address wins over the setting
-        ASSERT_EQ(scanner.OpenOn(Address("127.51.0.2"), 5100), UdpOpen::Opened);
+        ScopedBind bind(Local(1, 9).c_str());  // an explicit address wins over the setting
+        ASSERT_EQ(scanner.OpenOn(Address(scannerAddress.c_str()), 5100), UdpOpen::Opened);
     }
     EXPECT_EQ(panel.LocalPort(), 5100);
 
@@ -72,12 +83,12 @@ TEST(UdpSocketTest, DatagramsCarryTheSenderAndPort)
     EXPECT_EQ(WaitForOne(panel.Waitable(), 0), WaitStatus::TimedOut);
 
     const std::string frames = "\nPSTATUS:2\r\nPCOUNT:1,2\r";
-    ASSERT_EQ(scanner.SendTo(Address("127.51.0.1"), 5100, Bytes(frames)), static_cast<int>(frames.size()));
+    ASSERT_EQ(scanner.SendTo(Address(panelAddress.c_str()), 5100, Bytes(frames)), static_cast<int>(frames.size()));
     ASSERT_EQ(WaitForOne(panel.Waitable(), 5000), WaitStatus::Signalled);
     const UdpReceived got = panel.ReceiveFrom(buffer);
     ASSERT_EQ(got.status, UdpReceive::Datagram);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), got.size), frames);
-    EXPECT_EQ(got.from, Address("127.51.0.2"));
+    EXPECT_EQ(got.from, Address(scannerAddress.c_str()));
     EXPECT_EQ(got.fromPort, 5100);
 
     const std::string answer = "\npstatus:0\r";
@@ -90,12 +101,13 @@ TEST(UdpSocketTest, DatagramsCarryTheSenderAndPort)
 
 TEST(UdpSocketTest, DatagramLongerThanTheBufferIsDroppedWhole)
 {
-    ScopedBind bind("127.52.0.1");
+    const std::string receiverAddress = Local(2, 1);
+    ScopedBind bind(receiverAddress.c_str());
     CUdpSocket receiver;
     CUdpSocket sender;
     ASSERT_EQ(receiver.Open(5100), UdpOpen::Opened);
     ASSERT_EQ(sender.Open(0), UdpOpen::Opened);
-    const Ipv4Address to = Address("127.52.0.1");
+    const Ipv4Address to = Address(receiverAddress.c_str());
 
     struct Case {
         std::size_t length;
@@ -121,9 +133,11 @@ TEST(UdpSocketTest, DatagramLongerThanTheBufferIsDroppedWhole)
 
 TEST(UdpSocketTest, OpenFailures)
 {
+    const std::string taken = Local(3, 1);
+    const std::string other = Local(3, 2);
     CUdpSocket holder;
     {
-        ScopedBind bind("127.53.0.1");
+        ScopedBind bind(taken.c_str());
         ASSERT_EQ(holder.Open(5100), UdpOpen::Opened);
     }
     struct Case {
@@ -132,10 +146,10 @@ TEST(UdpSocketTest, OpenFailures)
         std::uint16_t port;
         UdpOpen expected;
     } const cases[] = {
-        {"address and port taken", "127.53.0.1", 5100, UdpOpen::BindFailed},
+        {"address and port taken", taken.c_str(), 5100, UdpOpen::BindFailed},
         {"not a dotted address", "scanner", 5100, UdpOpen::BadBindAddress},
         {"shorthand address", "127.1", 5100, UdpOpen::BadBindAddress},
-        {"same port, other address", "127.53.0.2", 5100, UdpOpen::Opened},
+        {"same port, other address", other.c_str(), 5100, UdpOpen::Opened},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +160,7 @@ TEST(UdpSocketTest, OpenFailures)
     }
     CUdpSocket closed;
     std::uint8_t byte = 0;
-    EXPECT_EQ(closed.SendTo(Address("127.53.0.1"), 5100, {&byte, 1}), -1);
+    EXPECT_EQ(closed.SendTo(Address(taken.c_str()), 5100, {&byte, 1}), -1);
     EXPECT_EQ(closed.ReceiveFrom({&byte, 1}).status, UdpReceive::Failed);
     EXPECT_EQ(closed.LocalPort(), 0);
 }
