@@ -45,6 +45,8 @@ CPageKeypadNum02::CPageKeypadNum02(int layout, int decimals, WStringView infoKey
       m_decimals(decimals),
       m_minimum(args.unit.ToDisplay(minimum)),
       m_maximum(args.unit.ToDisplay(maximum)),
+      m_storedMinimum(minimum),
+      m_storedMaximum(maximum),
       m_infoNode(layout == kIntegerLayout ? u"Layout.Keypad.Num02.Info" : u"Layout.Keypad.Num01.Info")
 {
     SetUnitText(u" " + m_unit.GetUnitText());
@@ -55,7 +57,14 @@ CPageKeypadNum02::CPageKeypadNum02(int layout, int decimals, WStringView infoKey
 
 CPageKeypadNum02::~CPageKeypadNum02() = default;
 
-std::int32_t CPageKeypadNum02::GetValue() const { return m_unit.ParseStored(ValueText()); }
+std::int32_t CPageKeypadNum02::GetValue() const
+{
+    const std::int32_t value = m_unit.ParseStored(ValueText());
+    if (value < m_storedMinimum) {
+        return m_storedMinimum;
+    }
+    return value > m_storedMaximum ? m_storedMaximum : value;
+}
 
 int CPageKeypadNum02::Validate(WString& text, int& caret)
 {

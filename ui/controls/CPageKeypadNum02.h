@@ -25,7 +25,8 @@ public:
     CPageKeypadNum02(std::int32_t minimum, std::int32_t maximum, std::int32_t reset, const KeypadNumberArgs& args);
     ~CPageKeypadNum02() override;
 
-    // The typed value as a stored value.
+    // The typed value as a stored value, kept within the stored limits: a limit between two
+    // display steps is shown rounded, and the shown limit must not store beyond the real one.
     std::int32_t GetValue() const;
     const WString& InfoText() const { return m_info; }
 
@@ -44,6 +45,8 @@ private:
     int m_decimals;
     std::int32_t m_minimum;  // display values
     std::int32_t m_maximum;
+    std::int32_t m_storedMinimum;
+    std::int32_t m_storedMaximum;
     WString m_info;
     WString m_infoNode;
     std::unique_ptr<CGdiButton> m_infoLabel;

@@ -246,3 +246,37 @@ TEST_F(KeypadDialogTest, APasswordMustMatchTheExpectedTextExactly)
 }
 
 }  // namespace
+
+// A limit between two display steps is shown rounded (80.0 mm as 3.1 in); the shown limit stores
+// as the limit itself, never beyond it, and values inside keep their conversion.
+TEST_F(KeypadDialogTest, ANumberAtAShownLimitStoresWithinTheStoredLimits)
+{
+    struct Case {
+        std::int32_t system;  // 0 metric, 1 inch
+        std::int32_t minimum;
+        std::int32_t maximum;
+        std::int32_t value;
+        const char16_t* shown;
+        std::int32_t stored;
+    };
+    // Tenths of a millimetre shown as whole centimetres or inches with one decimal.
+    const Case cases[] = {
+        {1, 800, 5000, 800, u"3.1", 800},     // 3.1 in would be 78.7 mm
+        {1, 800, 5000, 5000, u"19.7", 5000},  // 19.7 in would be 500.4 mm
+        {1, 800, 5000, 1000, u"3.9", 991},    // inside: converted as typed
+        {1, 254, 2540, 254, u"1.0", 254},     // limits on a display step
+        {1, 254, 2540, 2540, u"10.0", 2540},
+        {0, 840, 4950, 840, u"8", 840},    // 8 cm would be 80 mm
+        {0, 840, 4950, 4950, u"50", 4950},  // 50 cm would be 500 mm
+        {0, 800, 5000, 800, u"8", 800},
+        {0, 800, 5000, 5000, u"50", 5000},
+    };
+    for (const Case& c : cases) {
+        KeypadNumberArgs args;
+        args.unit.SetKind(UNIT_COARSE_LENGTH, 0.0001f, c.system);
+        args.value = c.value;
+        CPageKeypadNum01 page(c.minimum, c.maximum, c.minimum, args);
+        EXPECT_EQ(page.ValueText(), c.shown) << c.system << " " << c.value;
+        EXPECT_EQ(page.GetValue(), c.stored) << c.system << " " << c.value;
+    }
+}
