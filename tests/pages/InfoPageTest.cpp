@@ -38,7 +38,14 @@ protected:
         ASSERT_EQ(version.Load(kProgram), 1);
         ASSERT_EQ(version.GetString(u"ProductVersion", m_version), 1);
     }
-    void TearDown() override { h.Sender().SetAnswerer(nullptr); }
+    void TearDown() override
+    {
+        h.Sender().SetAnswerer(nullptr);
+        // The collector filled the record under the lock; it is emptied under it too, so that
+        // its end (before the page goes with the harness) is ordered before this fixture's.
+        std::lock_guard lock(m_lock);
+        m_sent.clear();
+    }
 
     void Answer(const Answers& a)
     {
@@ -243,6 +250,8 @@ TEST_F(InfoPageTest, ThePageTakesItsBoxAlongWhenItGoesWhileSaving)
     page->SetSavedBoxDelay(600'000);  // ends only on the stop
     ASSERT_TRUE(h.Tap(CPageCfgDlgInfo::kSaveId));
     EXPECT_NE(h.Ui().UsbStickBox(), HWND(0));
+    h.Advance(100);
+    EXPECT_FALSE(page->SaveButton().IsEnabled()) << "no second writer while the first runs";
     ASSERT_TRUE(platform::DestroyWindow(page->GetSafeHwnd()));
     h.RunUntilIdle();
     EXPECT_EQ(h.FindPage(CPageCfgDlgInfo::kDialogId), nullptr);
@@ -292,7 +301,7 @@ TEST_F(InfoPageTest, APulledStickIsAFailureAndNothingIsCreated)
 }
 
 // "RDIAG" timed out: no end line ever comes, and the diagnosis counts as finished once the
-// collector has ended and two seconds passed without a line.
+// collector has ended and two seconds passed without a line (each line starts them again).
 TEST_F(InfoPageTest, ADiagnosisWithoutItsEndLineFinishesAfterTwoQuietSeconds)
 {
     Answer({.diagnosis = false});
@@ -302,9 +311,15 @@ TEST_F(InfoPageTest, ADiagnosisWithoutItsEndLineFinishesAfterTwoQuietSeconds)
     h.Advance(1800);
     EXPECT_FALSE(page->IsDiagnosisFinished());
     EXPECT_FALSE(page->SaveButton().IsEnabled());
+    // A late line starts the quiet time again.
+    h.System().Values().diagnosticLines.Append(u"Late line");
+    h.RunUntilIdle();
     h.Advance(400);
+    EXPECT_FALSE(page->IsDiagnosisFinished()) << "a line came 400 ms ago";
+    h.Advance(1700);
     EXPECT_TRUE(page->IsDiagnosisFinished());
     EXPECT_TRUE(page->SaveButton().IsEnabled());
+    EXPECT_EQ(Listed(*page).back(), u"Late line");
 }
 
 }  // namespace
