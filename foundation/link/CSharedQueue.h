@@ -23,6 +23,9 @@ public:
 
     UINT CommandId() const { return m_id; }
     bool HasSubscriber() const;
+    // Detaches `window` when it is the registered one (another reader that took the queue over
+    // keeps it); false otherwise.
+    bool Unsubscribe(HWND window);
 
 protected:
     explicit CSharedQueueBase(UINT id) : m_id(id) {}

@@ -95,7 +95,8 @@ void CPageCfgDlgInfo::OnDestroy()
 {
     if (m_subscribed) {
         if (CSystem* system = CSystem::Instance()) {
-            system->Values().diagnosticLines.Subscribe(0, false);
+            // Only its own registration: the main window may have taken the queue over since.
+            (void)system->Values().diagnosticLines.Unsubscribe(GetSafeHwnd());
         }
         m_subscribed = false;
     }

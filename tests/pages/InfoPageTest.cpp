@@ -212,6 +212,28 @@ TEST_F(InfoPageTest, ClosingThePageEndsACollectorThatWaits)
     h.Sender().SetAnswerer(nullptr);
 }
 
+// The main window took the diagnosis queue over (a scanner fault's lines go to the event log)
+// while the page was open: closing the page leaves it the main window's.
+TEST_F(InfoPageTest, ClosingThePageLeavesTheDiagnosisQueueOfAnotherReader)
+{
+    Answer({});
+    auto* page = OpenAndCollect();
+    ASSERT_NE(page, nullptr);
+    CSharedQueue<WString>& queue = h.System().Values().diagnosticLines;
+    queue.Subscribe(h.MainWindow().Handle(), false);
+    ASSERT_TRUE(h.Tap(2004));
+    h.RunUntilIdle();
+    EXPECT_EQ(h.FindPage(CPageCfgDlgInfo::kDialogId), nullptr);
+    EXPECT_TRUE(queue.Unsubscribe(h.MainWindow().Handle())) << "still the main window's";
+
+    // Its own registration goes with the page.
+    page = OpenAndCollect();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(h.Tap(2004));
+    h.RunUntilIdle();
+    EXPECT_FALSE(queue.HasSubscriber());
+}
+
 TEST_F(InfoPageTest, SaveWritesTheListToTheStick)
 {
     Answer({});

@@ -209,6 +209,20 @@ TEST(SharedQueue, SubscribeReplacesClearsAndNotifiesPendingElements)
     EXPECT_EQ(t.name, u"waiting");
 }
 
+TEST(SharedQueue, UnsubscribeDetachesOnlyTheRegisteredWindow)
+{
+    RecordingPoster poster;
+    CSharedQueue<WString> lines(526);
+    lines.Subscribe(PageWnd, true);
+    lines.Subscribe(MainWnd, false);  // another reader took the queue over
+    EXPECT_FALSE(lines.Unsubscribe(PageWnd));
+    lines.Append(u"still read");
+    EXPECT_EQ(poster.Posts(), std::vector{Command(MainWnd, 526)});
+    EXPECT_FALSE(lines.Unsubscribe(0));
+    EXPECT_TRUE(lines.Unsubscribe(MainWnd));
+    EXPECT_FALSE(lines.HasSubscriber());
+}
+
 TEST(SharedQueue, UnreadQueueWithoutSubscriberDropsTheOldest)
 {
     CSharedQueue<WString> lines(526);
