@@ -130,7 +130,7 @@ bool CPageCfgDlgInfo::OnCommand(UINT id, UINT code, HWND control)
     }
     if (id == CInfoFileThread::kNotifyId) {
         // The writer's result travels in the long parameter: 1 written, 0 not.
-        OnSaved(control == HWND(1));
+        OnSaved(CommandParam() == 1);
         return true;
     }
     if (id == kSaveId && code == BN_CLICKED) {

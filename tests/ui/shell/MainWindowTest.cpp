@@ -300,6 +300,9 @@ TEST_F(ShellTest, ATurnOffBoxEndedWithCancelArmsThePowerDownTimerAgainAndASecond
 {
     StartUp();
     System().SystemData().Record().powerDownOn = 1;
+    // A stored delay other than the running one, so that the re-arm shows.
+    System().SystemData().Record().powerDownDelay += 1;
+    ASSERT_NE(System().PowerDownTimer().Delay(), System().SystemData().Record().powerDownDelay * 60000);
     Values().powerDownPermission.Set(1);
     // The box answers Cancel; while it counts, a second request and the timer come in.
     h.AnswerModalWithResult(kMessageBoxId, kModalCancel);
@@ -332,9 +335,14 @@ TEST_F(ShellTest, AMountedStickIsReadThroughTheWholeReferenceOfItsDescription)
 {
     StartUp();
     // The storage monitor posts a reference to the slot's description word; on a 64-bit host it
-    // does not fit a window handle, so the row must get the whole long parameter.
-    static std::atomic<std::uint32_t> description{1u << 2};
+    // does not fit a window handle, so the row must get the whole long parameter. A word on the
+    // stack lies above 4 GiB there whatever the build (a static one need not without PIE), so the
+    // reference always has bits that a 32-bit handle would lose.
+    std::atomic<std::uint32_t> description{1u << 2};
     const auto reference = reinterpret_cast<LPARAM>(&description);
+    if constexpr (sizeof(LPARAM) > sizeof(HWND)) {
+        ASSERT_GT(std::uintptr_t(reference), std::uintptr_t(UINT32_MAX)) << "the reference fits 32 bits";
+    }
     Post(CmdId::StickMounted, reference);
     EXPECT_EQ(System().Stick().index, 2);
     EXPECT_EQ(System().Stick().presentMask, 1u << 2);
@@ -485,7 +493,10 @@ TEST_F(ShellTest, TheScannersPowerDownRequestRunsTheModeZeroBoxWhoseCancelArmsNo
 {
     StartUp();
     System().SystemData().Record().powerDownOn = 1;
+    // A stored delay other than the running one, so that a re-arm would show.
+    System().SystemData().Record().powerDownDelay += 1;
     const std::int32_t delay = System().PowerDownTimer().Delay();
+    ASSERT_NE(delay, System().SystemData().Record().powerDownDelay * 60000);
     int mode = -1;
     h.AnswerModalWith(kMessageBoxId, [&mode](CPageBase& page) {
         mode = dynamic_cast<CPageCfgDlgMsgBoxTurnOff&>(page).Mode();
