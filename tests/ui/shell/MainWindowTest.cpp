@@ -520,6 +520,27 @@ TEST_F(ShellTest, ATouchRestartsThePowerDownCountdownAndAKeyDoesNot)
     EXPECT_EQ(System().PowerDownTimer().Generation(), before + 1);
 }
 
+TEST_F(ShellTest, TheTableAndTriggerRequestsAreActivityAndTheWorstErrorLevelReachesEveryScreen)
+{
+    StartUp();
+    const std::uint32_t before = System().PowerDownTimer().Generation();
+    Post(CmdId::TablePosition);
+    EXPECT_EQ(System().PowerDownTimer().Generation(), before + 1);
+    Post(CmdId::TriggerToggle);
+    EXPECT_EQ(System().PowerDownTimer().Generation(), before + 2);
+
+    // An empty ink head enters the error list, which tells the main window that its worst level
+    // changed; every screen gets the new level.
+    System().UpdateInkLevels(0, System().DropCountMax(0));
+    h.RunUntilIdle();
+    const int level = System().ErrorList().GetWorstLevel();
+    ASSERT_NE(level, 0);
+    for (int kind : {kScreenPause, kScreenScan, kScreenIdle}) {
+        ASSERT_NE(Main().Screen(kind), nullptr) << kind;
+        EXPECT_EQ(Main().Screen(kind)->ErrorLevel(), level) << kind;
+    }
+}
+
 TEST_F(ShellTest, AChosenLanguageIsAppliedFromTheLoopAndRebuildsTheScreens)
 {
     StartUp();
