@@ -128,19 +128,37 @@ void CPageCfgDlgUserAdministration::ShowDefaultUser()
     m_fields.Field(kDefaultRow).SetText(name.empty() ? GetText(u"@Text.Entry.Default") : name);
 }
 
-void CPageCfgDlgUserAdministration::OnRefresh()
+bool CPageCfgDlgUserAdministration::Allowed(UINT id) const
 {
     CSystem* system = CSystem::Instance();
     const CUserAccount* current = Current();
     const CUserAccount* actual = Actual();
     if (system == nullptr || current == nullptr || actual == nullptr) {
-        return;
+        return false;
     }
-    m_fields.Field(kEnableRow).Enable(CountListedUsers(system->Users()) > 1);
-    m_new.Enable(current->GetType() != USER_TYPE_SERVICE);
-    m_edit.Enable(CUserAccount::MayEdit(*current, *actual));
-    m_delete.Enable(CUserAccount::MayDelete(*current, *actual));
-    m_stick.Enable(CUserAccount::MayEditStick(*current, *actual));
+    switch (id) {
+    case kEnableId:
+        return CountListedUsers(system->Users()) > 1;
+    case kNewId:
+        return current->GetType() != USER_TYPE_SERVICE;
+    case kEditId:
+        return CUserAccount::MayEdit(*current, *actual);
+    case kDeleteId:
+        return CUserAccount::MayDelete(*current, *actual);
+    case kStickId:
+        return CUserAccount::MayEditStick(*current, *actual);
+    default:
+        return true;
+    }
+}
+
+void CPageCfgDlgUserAdministration::OnRefresh()
+{
+    m_fields.Field(kEnableRow).Enable(Allowed(kEnableId));
+    m_new.Enable(Allowed(kNewId));
+    m_edit.Enable(Allowed(kEditId));
+    m_delete.Enable(Allowed(kDeleteId));
+    m_stick.Enable(Allowed(kStickId));
 }
 
 void CPageCfgDlgUserAdministration::OnPaintPage(platform::CDC& dc) {}
@@ -149,6 +167,11 @@ bool CPageCfgDlgUserAdministration::OnCommand(UINT id, UINT code, HWND control)
 {
     if (code != BN_CLICKED) {
         return CPageCfgDlgBase::OnCommand(id, code, control);
+    }
+    // The rights are checked again here, not only through the buttons' states: a command that
+    // reaches the page some other way does nothing the account logged on may not do.
+    if (!Allowed(id)) {
+        return true;
     }
     switch (id) {
     case kActualId:

@@ -49,6 +49,8 @@ protected:
 private:
     CUserAccount* Current() const;
     CUserAccount* Actual() const;
+    // Whether the account logged on at opening may use the control `id` on the chosen account.
+    bool Allowed(UINT id) const;
     void ShowActual(WStringView name);
     void ShowDefaultUser();
     void ChooseUser();

@@ -8,6 +8,7 @@
 #include "platform/fs/FaultInjection.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Encoding.h"
+#include "platform/ui/WindowApi.h"
 #include "ui/controls/CPageKeypad.h"
 #include "ui/pages/CPageCfgDlgMsgBox.h"
 
@@ -90,6 +91,45 @@ TEST_F(UserAdministrationPageTest, ButtonsFollowTheRightsOfTheAccountLoggedOnOve
         }
         EXPECT_EQ(page->Fields().Field(0).GetValueText(), c.viewed);
         EXPECT_EQ(Buttons(), c.editDeleteStickNew);
+        (void)Cancel();
+        (void)Users().LogOff();
+    }
+}
+
+// A command that reaches the page while its button is disabled does nothing: no box, no page, no change.
+TEST_F(UserAdministrationPageTest, ACommandTheRightsRefuseDoesNothingEvenWhenSent)
+{
+    Add(u"Ann", USER_TYPE_USER);
+    const struct {
+        const char16_t* current;
+        const char16_t* viewed;
+        UINT id;
+    } cases[] = {
+        {u"Service", u"Ann", Admin::kDeleteId},
+        {u"Service", u"Ann", Admin::kEditId},
+        {u"Service", u"Ann", Admin::kStickId},
+        {u"Service", u"Ann", Admin::kNewId},
+        {u"Administrator", u"Administrator", Admin::kDeleteId},
+        {u"Administrator", u"Administrator", Admin::kStickId},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.current) + " viewing " + platform::WideToUtf8(c.viewed) + " sends " +
+                     std::to_string(c.id));
+        LogOnAs(c.current);
+        Admin* page = OpenAdministration();
+        ASSERT_NE(page, nullptr);
+        if (WStringView(c.viewed) != c.current) {
+            AnswerChoice(Slot(c.viewed));
+            ASSERT_TRUE(h.Tap(int(Admin::kActualId)));
+            h.RunUntilIdle();
+        }
+        ASSERT_FALSE(Enabled(c.id));
+        const std::size_t runs = h.ModalRuns().size();
+        // Nothing is scripted: a page or box that opened would fail the test as well.
+        (void)platform::SendMessage(page->GetSafeHwnd(), WM_COMMAND, MakeCommandWParam(c.id, BN_CLICKED), 0);
+        h.RunUntilIdle();
+        EXPECT_EQ(h.ModalRuns().size(), runs) << "a page or box ran";
+        EXPECT_TRUE(Users().Exists(c.viewed));
         (void)Cancel();
         (void)Users().LogOff();
     }
