@@ -292,8 +292,10 @@ TEST_F(ShellTest, ThePowerDownTimerDoesNothingWithoutThePermission)
 {
     StartUp();
     Values().powerDownPermission.Set(0);
+    const std::uint32_t before = System().PowerDownTimer().Generation();
     Post(CmdId::PowerDownTimer);
     EXPECT_TRUE(h.ModalRuns().empty());
+    EXPECT_EQ(System().PowerDownTimer().Generation(), before) << "the countdown is not started again";
 }
 
 TEST_F(ShellTest, ATurnOffBoxEndedWithCancelArmsThePowerDownTimerAgainAndASecondRequestIsIgnored)
