@@ -10,10 +10,12 @@
 
 #include <cstdint>
 
-// Flags of a message box: OK only, OK and Cancel, the error layout.
+// Flags of a message box: OK only, OK and Cancel, the error layout, and line feeds of the text
+// kept as line breaks (without it they are shown as blanks).
 inline constexpr std::uint32_t kMsgBoxOk = 0x00;
 inline constexpr std::uint32_t kMsgBoxOkCancel = 0x01;
 inline constexpr std::uint32_t kMsgBoxError = 0x10;
+inline constexpr std::uint32_t kMsgBoxKeepLineFeeds = 0x100;
 
 class ISystemUi {
 public:

@@ -303,7 +303,8 @@ void CPageCfgDlgLayoutError::Remove()
         return;
     }
     if (system->Ui()->RunMessageBox(u"@MsgBox.RemoveLayout.Title", u"@MsgBox.RemoveLayout.Text",
-                                    MsgBoxFlags::OkCancel, m_actual.GetValueText(), GetSafeHwnd()) != kModalOk) {
+                                    MsgBoxFlags::OkCancel | MsgBoxFlags::KeepLineFeeds, m_actual.GetValueText(),
+                                    GetSafeHwnd()) != kModalOk) {
         Refresh(true);
         return;
     }

@@ -112,7 +112,7 @@ void CPageCfgDlgScannerID::Report(const WString& title, bool queued, const char1
         return;
     }
     if (queued) {
-        (void)system->Ui()->RunMessageBox(title, textKey, kMsgBoxOk, {}, GetSafeHwnd());
+        (void)system->Ui()->RunMessageBox(title, textKey, kMsgBoxOk | kMsgBoxKeepLineFeeds, {}, GetSafeHwnd());
     } else {
         (void)system->Ui()->RunMessageBox(title, u"@MsgBox.ScannerID.NotSent", kMsgBoxError, {}, GetSafeHwnd());
     }

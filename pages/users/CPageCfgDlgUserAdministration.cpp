@@ -293,8 +293,8 @@ void CPageCfgDlgUserAdministration::DeleteUser()
         return;
     }
     const WString name = m_actual;
-    if (system->Ui()->RunMessageBox(u"@MsgBox.RemoveUser.Title", u"@MsgBox.RemoveUser.Text", kMsgBoxOkCancel, name,
-                                    GetSafeHwnd()) != kModalOk) {
+    if (system->Ui()->RunMessageBox(u"@MsgBox.RemoveUser.Title", u"@MsgBox.RemoveUser.Text",
+                                    kMsgBoxOkCancel | kMsgBoxKeepLineFeeds, name, GetSafeHwnd()) != kModalOk) {
         return;
     }
     if (system->Users().RemoveUserByName(name)) {

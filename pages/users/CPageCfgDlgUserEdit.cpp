@@ -128,8 +128,8 @@ int CPageCfgDlgUserEdit::OnOk()
     }
     const bool changed = PasswordChanged(*account);
     if (changed && m_builtIn && system->Ui() != nullptr &&
-        system->Ui()->RunMessageBox(u"@MsgBox.ChangePassword.Title", u"@MsgBox.ChangePassword.Text", kMsgBoxOkCancel,
-                                    m_name, GetSafeHwnd()) != kModalOk) {
+        system->Ui()->RunMessageBox(u"@MsgBox.ChangePassword.Title", u"@MsgBox.ChangePassword.Text",
+                                    kMsgBoxOkCancel | kMsgBoxKeepLineFeeds, m_name, GetSafeHwnd()) != kModalOk) {
         return 0;
     }
     // The account changes only when its new password could be hashed.

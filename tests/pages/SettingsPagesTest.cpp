@@ -230,7 +230,7 @@ TEST_F(SettingsPagesTest, ScannerIdForOneDay)
     ASSERT_EQ(h.ModalRuns().size(), 1u);
     EXPECT_EQ(h.ModalRuns()[0].title, u"Scanner ID 1234");
     EXPECT_EQ(h.ModalRuns()[0].text,
-              u"The scanner uses this ID for one day. Confirm it within that time to keep it.");
+              u"The scanner uses this ID for one day.\nConfirm it within that time to keep it.");
     EXPECT_EQ(h.FindPage(CPageCfgDlgScannerID::kDialogId), nullptr);
 }
 

@@ -53,9 +53,17 @@ std::string_view CPageCfgDlgMsgBox::NodeName() const
     return (m_flags & MsgBoxFlags::ErrorLook) != 0 ? "Layout.CfgDlg.MsgBox.Error" : "Layout.CfgDlg.MsgBox.Default";
 }
 
+WString CPageCfgDlgMsgBox::ShownText() const
+{
+    return (m_flags & MsgBoxFlags::KeepLineFeeds) != 0 ? LookupText(m_text) : GetText(m_text);
+}
+
 void CPageCfgDlgMsgBox::OnInitPage()
 {
-    (void)m_textButton.CreateWithText(*this, 0, GetText(m_text), kMessageTextId);
+    const WString shown = ShownText();
+    // Only a text that breaks its lines becomes a multi-line label; any other stays on one line.
+    m_textButton.Options().multiLine = shown.find(u'\n') != WString::npos;
+    (void)m_textButton.CreateWithText(*this, 0, shown, kMessageTextId);
     if (m_extraId != 0) {
         const POINT at = Layout().cancelTopLeft;
         (void)m_extra.CreateAt(*this, at.x, at.y, m_extraId);
@@ -67,7 +75,7 @@ void CPageCfgDlgMsgBox::OnPaintPage(platform::CDC& dc) { m_textButton.Paint(dc);
 void CPageCfgDlgMsgBox::SetMessageText(WStringView text)
 {
     m_text = WString(text);
-    m_textButton.SetText(GetText(m_text));
+    m_textButton.SetText(ShownText());
     if (GetSafeHwnd() != 0) {
         (void)platform::InvalidateRect(GetSafeHwnd(), nullptr, false);
     }

@@ -77,7 +77,7 @@ void CSystemUi::UpdateUsbStickBox(int done, int total)
     if (box == nullptr) {
         return;
     }
-    const WString text = GetText(m_stickText);
+    const WString text = LookupText(m_stickText);
     if (total == 0) {
         box->SetMessageText(text);
         return;

@@ -68,6 +68,57 @@ TEST_F(MessageBoxTest, RunMessageBoxGivesOkOrCancelAndShowsTitleAndText)
     EXPECT_THAT(h.PageStack().size(), 1u);
 }
 
+// The number of text lines the box's text button shows: bands of pixel rows that differ from the
+// same box drawn without a text.
+int TextLinesOf(PageHarness& h, HWND main, WStringView text, std::uint32_t flags)
+{
+    std::vector<platform::Pixel> blank;
+    int lines = 0;
+    for (const WStringView shown : {WStringView(), text}) {
+        auto* box = new CPageCfgDlgMsgBox(u"Title", shown, flags);
+        EXPECT_TRUE(box->CreateModeless(main, true));
+        h.RunUntilIdle();
+        const RECT r = box->TextButton().Rect();
+        std::size_t at = 0;
+        bool inkAbove = false;
+        for (int y = r.top; y < r.bottom; ++y) {
+            bool ink = false;
+            for (int x = r.left; x < r.right; ++x, ++at) {
+                if (shown.empty()) {
+                    blank.push_back(h.PixelAt(x, y));
+                } else {
+                    ink = ink || h.PixelAt(x, y) != blank[at];
+                }
+            }
+            lines += ink && !inkAbove ? 1 : 0;
+            inkAbove = ink;
+        }
+        (void)platform::DestroyWindow(box->GetSafeHwnd());
+        h.RunUntilIdle();
+    }
+    return lines;
+}
+
+TEST_F(MessageBoxTest, LineFeedsBreakTheTextOnlyWhereTheBoxKeepsThem)
+{
+    using namespace MsgBoxFlags;
+    const struct {
+        const char16_t* text;
+        std::uint32_t flags;
+        int lines;
+    } rows[] = {
+        {u"One\nTwo", OkCancel | KeepLineFeeds, 2},
+        {u"One\nTwo", ErrorLook | OkOnly | KeepLineFeeds, 2},
+        {u"One\n\nThree", OkCancel | KeepLineFeeds, 2},  // the empty line keeps its place
+        {u"One\nTwo", OkCancel, 1},                      // shown with a blank
+        {u"One Two", OkCancel | KeepLineFeeds, 1},       // a text without line feed stays on one line
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(platform::WideToUtf8(row.text) + " flags " + std::to_string(row.flags));
+        EXPECT_EQ(TextLinesOf(h, Main(), row.text, row.flags), row.lines);
+    }
+}
+
 TEST_F(MessageBoxTest, AScreenshotOfABox)
 {
     auto* box = new CPageCfgDlgMsgBox(u"@MsgBox.Error.Title", u"Disk full", 0x11);
@@ -200,8 +251,16 @@ TEST_F(MessageBoxTest, TheUsbStickBoxIsReplacedUpdatedAndClosed)
     EXPECT_EQ(box->TextButton().GetText(), u"Copy (3/10)");
     h.Ui().UpdateUsbStickBox(3, 0);
     EXPECT_EQ(box->TextButton().GetText(), u"Copy");
-    h.Ui().CloseMessagePage();
+    h.Ui().ShowUsbStickBox(u"Copy\nwait", 0x0F);  // its line feeds are kept
+    box = dynamic_cast<CPageCfgDlgMsgBox*>(CPageBase::FromWindow(h.Ui().UsbStickBox()));
+    ASSERT_NE(box, nullptr);
+    h.Ui().UpdateUsbStickBox(1, 2);
+    EXPECT_EQ(box->TextButton().GetText(), u"Copy\nwait (1/2)");
+    EXPECT_TRUE(box->TextButton().Options().multiLine);
+    const HWND third = h.Ui().UsbStickBox();
     EXPECT_FALSE(platform::IsWindow(second));
+    h.Ui().CloseMessagePage();
+    EXPECT_FALSE(platform::IsWindow(third));
     EXPECT_EQ(h.Ui().UsbStickBox(), 0u);
     h.Ui().UpdateUsbStickBox(1, 2);  // no box: nothing happens
 }
