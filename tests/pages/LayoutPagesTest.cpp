@@ -4,6 +4,7 @@
 #include "core/ContentIds.h"
 #include "pages/layout/CPageCfgDlgCIDRename.h"
 #include "pages/layout/CPageCfgDlgLayoutCopy.h"
+#include "pages/layout/CPageCfgDlgLayoutError.h"
 #include "pages/layout/CPageCfgDlgLayoutErrorSub.h"
 #include "pages/layout/CPageCfgDlgLayoutEx.h"
 #include "pages/layout/CPageCfgDlgLayoutMain.h"
@@ -246,6 +247,71 @@ TEST_F(LayoutPagesTest, ACellChosenThroughEveryLevelIsCommittedOnceOnlyByTheMenu
             }
         }
         EXPECT_EQ(commits.size(), 1u);
+    }
+}
+
+// Cancel at any level of the nested pages drops that level's change although every level above
+// confirms, for the screen layouts (menu, layout page, cell editor, chooser) and the error
+// layouts (menu, error-layout page, cell editor, chooser); with every level confirmed the change
+// arrives.
+TEST_F(LayoutPagesTest, CancelAtAnyLevelDropsThatLevelsChange)
+{
+    enum Level { kNone, kMenu, kLayoutPage, kEditor, kChooser };
+    for (const bool error : {false, true}) {
+        for (const Level cancelAt : {kChooser, kEditor, kLayoutPage, kMenu, kNone}) {
+            SCOPED_TRACE(std::string(error ? "error layout" : "scan layout") + ", cancel at level " +
+                         std::to_string(int(cancelAt)));
+            const CProfileData before = Current();
+            ASSERT_NE(OpenMenu(), nullptr);
+            h.MainWindow().m_posted.clear();
+            // A list page is ended directly, the other pages by their own buttons (Cancel where OK
+            // is disabled because nothing below changed).
+            const auto close = [&](CPageBase& list, Level level) {
+                list.EndModal(cancelAt == level ? kModalCancel : kModalOk);
+            };
+            const auto tapClose = [&](Level level) {
+                const bool ok = cancelAt != level && h.IsEnabled(h.FindControl(2004));
+                EXPECT_TRUE(h.Tap(ok ? 2004 : 2003));
+            };
+            const int editorId = error ? CPageCfgDlgLayoutErrorSub::kDialogId : CPageCfgDlgLayoutSub::kDialogId;
+            const auto runEditor = [&](CPageBase& page) {
+                auto& editor = dynamic_cast<CPageCfgDlgCellEditor&>(page);
+                int tapped = -1;
+                for (int cell = 9; cell >= 0 && tapped < 0; --cell) {
+                    if (h.FindControl(int(EditId(cell / 2, cell % 2))) != 0) {
+                        tapped = cell;
+                    }
+                }
+                ASSERT_GE(tapped, 0);
+                const std::uint32_t held = editor.ShownCells()[tapped];
+                Answer(CPageCfgDlgCellEditor::kChooserId, [&](CPageBase& list) {
+                    auto& entries = dynamic_cast<CPageListbox&>(list).List();
+                    for (int i = 1; i < entries.Count(); ++i) {
+                        if (std::uint32_t(entries.EntryAt(i)->Value()) != held && entries.EntryAt(i)->Value() < 4600) {
+                            entries.SetSelection(i);
+                            break;
+                        }
+                    }
+                    close(list, kChooser);
+                });
+                EXPECT_TRUE(h.Tap(int(EditId(tapped / 2, tapped % 2))));
+                EXPECT_EQ(editor.ShownCells()[tapped] == held, cancelAt == kChooser);
+                tapClose(kEditor);
+            };
+            Answer(error ? CPageCfgDlgLayoutError::kDialogId : CPageCfgDlgLayoutEx::kDialogId, [&](CPageBase&) {
+                Answer(editorId, runEditor);
+                EXPECT_TRUE(h.Tap(2008));
+                tapClose(kLayoutPage);
+            });
+            ASSERT_TRUE(h.Tap(error ? 2607 : 2605));
+            if (cancelAt == kMenu) {
+                (void)Cancel();
+            } else {
+                (void)Ok();
+            }
+            EXPECT_EQ(Current().Differs(before), cancelAt == kNone);
+            EXPECT_EQ(h.MainWindow().m_posted.empty(), cancelAt != kNone);
+        }
     }
 }
 
