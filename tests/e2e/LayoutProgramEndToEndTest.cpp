@@ -6,6 +6,7 @@
 
 #include "e2e/MenuPoints.h"
 #include "e2e/ProgramRun.h"
+#include "e2e/ProgramWaits.h"
 
 #include "core/ContentIds.h"
 #include "core/profiles/CContentCells.h"
@@ -105,10 +106,7 @@ public:
         }
     }
     // A modal page that a tap opened: the binary waits for its window.
-    void Opened(const CPageBase& page)
-    {
-        WaitFor(platform::WideToUtf8(platform::GetWindowText(page.GetSafeHwnd())));
-    }
+    void Opened(const CPageBase& page) { WaitFor(platform::WideToUtf8(platform::GetWindowText(page.GetSafeHwnd()))); }
     bool Tap(int id) { return TapIn(0, id); }
     bool TapIn(HWND within, int id)
     {
@@ -220,47 +218,13 @@ protected:
         CProgramRun run;
         ASSERT_TRUE(run.Start(m_root, pair, script));
         ASSERT_TRUE(WaitForFile(shots + "/idle-before.png")) << run.Output();
-        ASSERT_TRUE(WaitUntilReady()) << run.Output();
+        ASSERT_TRUE(WaitUntilReady(m_sim)) << run.Output();
         const std::optional<SimFrame> answer = m_sim.Request("Z_SERVICE");
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ(answer->raw, "z_service:0");
         const std::optional<int> exit = run.Wait(kGenerousMs + 30000);
         ASSERT_TRUE(exit.has_value()) << run.Output();
         EXPECT_EQ(*exit, 0) << run.Output();
-    }
-
-    static bool WaitForFile(const std::string& path)
-    {
-        for (int i = 0; i < kGenerousMs / 5; ++i) {
-            if (std::filesystem::exists(path)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    bool WaitUntilReady()
-    {
-        for (int i = 0; i < kGenerousMs / 5; ++i) {
-            const std::optional<SimFrame> answer = m_sim.Request("RDSPSTA");
-            if (answer && answer->raw != "rdspsta:0,0") {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    // <build>/test-artifacts/<suite>.<test>, emptied first.
-    static std::string ArtifactFolder()
-    {
-        std::filesystem::path folder = std::filesystem::path(BW_BINARY_DIR) / "test-artifacts";
-        if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
-            folder /= std::string(test->test_suite_name()) + "." + test->name();
-        }
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-        std::filesystem::create_directories(folder, error);
-        return folder.string();
     }
 
     ShippedRoot m_root;

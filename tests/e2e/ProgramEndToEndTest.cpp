@@ -7,6 +7,7 @@
 #include "e2e/MenuPoints.h"
 #include "e2e/PanelAgainstSim.h"
 #include "e2e/ProgramRun.h"
+#include "e2e/ProgramWaits.h"
 
 #include "core/CSystemData.h"
 #include "core/ContentIds.h"
@@ -61,16 +62,6 @@ protected:
         }
         return lines;
     }
-    bool WaitForFile(const std::string& path)
-    {
-        for (int i = 0; i < kGenerousMs / 5; ++i) {
-            if (std::filesystem::exists(path)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
 
     bool WaitForOutput(const CProgramRun& run, const std::string& text)
     {
@@ -81,31 +72,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
-    }
-    // Polls the link state until the panel's link is ready for the scanner's reports.
-    bool WaitUntilReady()
-    {
-        for (int i = 0; i < kGenerousMs / 5; ++i) {
-            const std::optional<SimFrame> answer = m_sim.Request("RDSPSTA");
-            if (answer && answer->raw != "rdspsta:0,0") {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    // The folder where this test's screenshots are kept: <build>/test-artifacts/<suite>.<test>,
-    // emptied first.
-    static std::string ArtifactFolder()
-    {
-        std::filesystem::path folder = std::filesystem::path(BW_BINARY_DIR) / "test-artifacts";
-        if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
-            folder /= std::string(test->test_suite_name()) + "." + test->name();
-        }
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-        std::filesystem::create_directories(folder, error);
-        return folder.string();
     }
 
     ShippedRoot m_root;
@@ -294,7 +260,7 @@ TEST_F(ProgramEndToEnd, TheSplashShowsUntilReadyThenCountersRepaintAndTheErrorPa
 
     ASSERT_TRUE(WaitForFile(shots + "/splash.png")) << run.Output();
     m_sim.Configure([](SimScannerModel& m) { m.startupState = 1; });
-    ASSERT_TRUE(WaitUntilReady()) << run.Output();
+    ASSERT_TRUE(WaitUntilReady(m_sim)) << run.Output();
     ASSERT_TRUE(m_sim.Request("PSTATUS:2").has_value());
     ASSERT_TRUE(WaitForFile(shots + "/scan-before.png")) << run.Output();
     ASSERT_TRUE(m_sim.Send("PCOUNT:1,2,3,4,5,6,7,8,9,10,11,12"));
@@ -369,7 +335,7 @@ TEST_F(ProgramEndToEnd, SendAllPushesTheGoldenTranscriptThenTheLifeCountersAndIn
     const std::string script = WriteScript("wait-for PageMainIdle 10000\nwait 60000\n");
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script));
-    ASSERT_TRUE(WaitUntilReady()) << run.Output();
+    ASSERT_TRUE(WaitUntilReady(m_sim)) << run.Output();
 
     const std::size_t pushStart = m_sim.PanelFrameCount();
     ASSERT_TRUE(m_sim.Request("SENDALL").has_value());
@@ -415,7 +381,7 @@ TEST_F(ProgramEndToEnd, ZServiceThenTheMainAndServiceMenusAreWalkedStripByStrip)
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script));
     ASSERT_TRUE(WaitForFile(shots + "/idle.png")) << run.Output();
-    ASSERT_TRUE(WaitUntilReady()) << run.Output();
+    ASSERT_TRUE(WaitUntilReady(m_sim)) << run.Output();
     const std::optional<SimFrame> answer = m_sim.Request("Z_SERVICE");
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->raw, "z_service:0");
@@ -460,7 +426,7 @@ TEST_F(ProgramEndToEnd, AScannerSideImportEndsWithTheUpdaterStartedWithRestoreFl
     const std::string script = WriteScript("wait-for PageMainIdle 10000\nwait 60000\n");
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script));
-    ASSERT_TRUE(WaitUntilReady()) << run.Output();
+    ASSERT_TRUE(WaitUntilReady(m_sim)) << run.Output();
 
     const SimTransferResult result = m_sim.ImportSettings(archive, 0);
     ASSERT_TRUE(result.Ok()) << result.detail;
