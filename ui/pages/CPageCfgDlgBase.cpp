@@ -5,8 +5,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/controls/CGdiValueField.h"
-#include "ui/gdi/CGdiPaintDC.h"
-#include "ui/gdi/CGdiSurface.h"
+#include "ui/pages/CPagePaint.h"
 #include "ui/pages/PageDrawing.h"
 #include "ui/theme/CThemeLayouts.h"
 
@@ -214,24 +213,13 @@ WString CPageCfgDlgBase::FrameBackground() const
 
 void CPageCfgDlgBase::OnPaint()
 {
-    CGdiPaintDC paint(GetSafeHwnd(), CGdiPaintDC::Mode::Paint);
-    platform::CDC* screen = paint.DC();
-    if (screen == nullptr) {
-        return;
-    }
     const RECT& page = PageRect();
-    const int width = page.right - page.left;
-    const int height = page.bottom - page.top;
-    CGdiSurface surface;
-    const WString background = FrameBackground();
-    if (!LoadPageBackground(surface, background, SIZE{width, height}, Brush(), m_backgroundNoted)) {
+    const SIZE size{page.right - page.left, page.bottom - page.top};
+    CPagePaint paint(GetSafeHwnd(), FrameBackground(), size, Brush(), m_backgroundNoted);
+    if (paint.DC() == nullptr) {
         return;
     }
-    platform::CDC& dc = *surface.DC();
-    (void)dc.SetBkMode(TRANSPARENT);
-    // The frame is drawn off the screen but blitted only where the screen needs it: clipping the
-    // drawing the same way keeps the buttons outside that area from taking it as their repaint.
-    surface.ClipToBlit(*screen, 0, 0);
+    platform::CDC& dc = *paint.DC();
 
     const CDialogLayout& layout = Layout();
     if (m_showLogo) {
@@ -254,6 +242,6 @@ void CPageCfgDlgBase::OnPaint()
             }
         }
     }
-    surface.BlitTo(screen, 0, 0, SRCCOPY);
+    paint.Present();
     m_painted = true;
 }

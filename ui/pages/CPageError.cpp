@@ -4,9 +4,8 @@
 #include "core/profiles/CProfile.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
-#include "ui/gdi/CGdiPaintDC.h"
-#include "ui/gdi/CGdiSurface.h"
 #include "ui/pages/CPageCfgDlgBase.h"
+#include "ui/pages/CPagePaint.h"
 #include "ui/pages/PageDrawing.h"
 #include "ui/theme/CThemeLayouts.h"
 
@@ -195,21 +194,12 @@ WString CPageError::GetBackgroundRef(WStringView textTag, const RECT& rect) cons
 
 void CPageError::OnPaint()
 {
-    CGdiPaintDC paint(GetSafeHwnd(), CGdiPaintDC::Mode::Paint);
-    platform::CDC* screen = paint.DC();
-    if (screen == nullptr) {
-        return;
-    }
     const CErrorPageLayout& layout = Layout();
-    CGdiSurface surface;
-    const WString background = layout.background.GetFileName();
-    if (!LoadPageBackground(surface, background, SIZE{640, 480}, Brush(), m_backgroundNoted)) {
+    CPagePaint paint(GetSafeHwnd(), layout.background.GetFileName(), SIZE{640, 480}, Brush(), m_backgroundNoted);
+    if (paint.DC() == nullptr) {
         return;
     }
-    platform::CDC& dc = *surface.DC();
-    (void)dc.SetBkMode(TRANSPARENT);
-    // Drawn only where the screen needs it, so that the buttons elsewhere keep their repaints.
-    surface.ClipToBlit(*screen, 0, 0);
+    platform::CDC& dc = *paint.DC();
     DrawPageCaption(dc, layout.titleText, GetCaptionText(), layout.afterTitleImage, layout.afterTitleTopLeft);
     m_cells.Paint(dc);
     for (auto& button : m_menuButtons) {
@@ -223,5 +213,5 @@ void CPageError::OnPaint()
         }
     }
     m_info.Paint(dc);
-    surface.BlitTo(screen, 0, 0, SRCCOPY);
+    paint.Present();
 }

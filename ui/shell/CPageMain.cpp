@@ -6,8 +6,7 @@
 #include "core/users/CUserAccount.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
-#include "ui/gdi/CGdiPaintDC.h"
-#include "ui/gdi/CGdiSurface.h"
+#include "ui/pages/CPagePaint.h"
 #include "ui/pages/PageDrawing.h"
 #include "ui/shell/CMenuMain.h"
 #include "ui/theme/CThemeLayouts.h"
@@ -235,21 +234,13 @@ WString CPageMain::GetBackgroundRef(WStringView, const RECT& rect) const
 
 void CPageMain::OnPaint()
 {
-    CGdiPaintDC paint(GetSafeHwnd(), CGdiPaintDC::Mode::Paint);
-    platform::CDC* screen = paint.DC();
-    if (screen == nullptr) {
-        return;
-    }
     const CMainPageLayout& layout = Layout();
     const WString background = layout.backgrounds[std::size_t(std::clamp(m_errorLevel, 0, 2))].GetFileName();
-    CGdiSurface surface;
-    if (!LoadPageBackground(surface, background, SIZE{640, 480}, Brush(), m_backgroundNoted)) {
+    CPagePaint paint(GetSafeHwnd(), background, SIZE{640, 480}, Brush(), m_backgroundNoted);
+    if (paint.DC() == nullptr) {
         return;
     }
-    platform::CDC& dc = *surface.DC();
-    (void)dc.SetBkMode(TRANSPARENT);
-    // Drawn only where the screen needs it, so that the buttons elsewhere keep their repaints.
-    surface.ClipToBlit(*screen, 0, 0);
+    platform::CDC& dc = *paint.DC();
     DrawPageCaption(dc, layout.titleText, GetCaptionText(), layout.afterTitleImage, layout.afterTitleTopLeft);
     m_cells.Paint(dc);
     if (m_logo != nullptr) {
@@ -265,5 +256,5 @@ void CPageMain::OnPaint()
             button->Paint(dc);
         }
     }
-    surface.BlitTo(screen, 0, 0, SRCCOPY);
+    paint.Present();
 }
