@@ -134,41 +134,36 @@ public:
     static constexpr int kCells = 10;
     static constexpr std::array<int, kCells> kCellNumbers{11, 12, 21, 22, 31, 32, 41, 42, 51, 52};
 
+    // The field access of one of the images (an array element has no member pointer).
+    template <std::size_t Index>
+    static constexpr auto ImageAt()
+    {
+        return [](auto& record) -> auto& { return record.images[Index]; };
+    }
+
     static constexpr auto Fields()
     {
         using theme::Field;
         using theme::FieldArray;
-        return std::tuple{Field{0, ".Picture1.Image", [](auto& r) -> auto& {return r.images[0];
+        return std::tuple{
+            Field{0, ".Picture1.Image", ImageAt<0>()},
+            Field{0, ".Picture2.Image", ImageAt<1>()},
+            Field{0, ".Endorser11.Image", ImageAt<2>()},
+            Field{0, ".Endorser12.Image", ImageAt<3>()},
+            Field{0, ".Endorser21.Image", ImageAt<4>()},
+            Field{0, ".Endorser22.Image", ImageAt<5>()},
+            FieldArray{".Text%d.Rect", &CContentCellLayout::textRects, 0, std::span<const int>(kCellNumbers)},
+            FieldArray{".Button%d.TopLeft", &CContentCellLayout::cellButtons, 0, std::span<const int>(kCellNumbers)},
+            FieldArray{".Button%d.TopLeft", &CContentCellLayout::buttons},
+        };
     }
-}, Field{0, ".Picture2.Image", [](auto& r) -> auto& {return r.images[1];
-}
-}
-, Field{0, ".Endorser11.Image", [](auto& r) -> auto& {return r.images[2];
-}
-}
-, Field{0, ".Endorser12.Image", [](auto& r) -> auto& {return r.images[3];
-}
-}
-, Field{0, ".Endorser21.Image", [](auto& r) -> auto& {return r.images[4];
-}
-}
-, Field{0, ".Endorser22.Image", [](auto& r) -> auto& {return r.images[5];
-}
-}
-, FieldArray{".Text%d.Rect", &CContentCellLayout::textRects, 0, std::span<const int>(kCellNumbers)},
-    FieldArray{".Button%d.TopLeft", &CContentCellLayout::cellButtons, 0, std::span<const int>(kCellNumbers)},
-    FieldArray{".Button%d.TopLeft", &CContentCellLayout::buttons},
-}
-;
-}
 
-// ".Picture1", ".Picture2", ".Endorser11", ".Endorser12", ".Endorser21", ".Endorser22".
-std::array<CImageRef, 6> images{};
-std::array<RECT, kCells> textRects{};
-std::array<POINT, kCells> cellButtons{};
-std::array<POINT, 3> buttons{};  // ".Button1" to ".Button3"
-}
-;
+    // ".Picture1", ".Picture2", ".Endorser11", ".Endorser12", ".Endorser21", ".Endorser22".
+    std::array<CImageRef, 6> images{};
+    std::array<RECT, kCells> textRects{};
+    std::array<POINT, kCells> cellButtons{};
+    std::array<POINT, 3> buttons{};  // ".Button1" to ".Button3"
+};
 
 // The error screen ("Layout.PageError01").
 class CErrorPageLayout : public theme::CLayoutRecord<CErrorPageLayout> {
