@@ -227,6 +227,18 @@ private:
 
 void ZipArchiveCloser::operator()(ZipArchive* archive) const { delete archive; }
 
+namespace {
+
+// Selects item `index` of an archive open for reading; BadHandle for any other handle.
+ZipResult SelectItem(ZipArchive* reader, int index, ZipEntry& entry, unz_file_info64& info)
+{
+    if (reader == nullptr || !reader->IsReader())
+        return ZipResult::BadHandle;
+    return reader->Select(index, entry, info);
+}
+
+}  // namespace
+
 ZipHandle ZipCreate(const WString& path)
 {
     const auto host = platform::HostPathOf(path);
@@ -308,10 +320,8 @@ int UnzipCount(ZipArchive* reader) { return reader != nullptr && reader->IsReade
 
 ZipResult UnzipItemInfo(ZipArchive* reader, int index, ZipEntry& entry)
 {
-    if (reader == nullptr || !reader->IsReader())
-        return ZipResult::BadHandle;
     unz_file_info64 info{};
-    return reader->Select(index, entry, info);
+    return SelectItem(reader, index, entry, info);
 }
 
 ZipResult UnzipFindItem(ZipArchive* reader, WStringView name, bool ignoreCase, int& index, ZipEntry& entry)
@@ -336,11 +346,9 @@ ZipResult UnzipFindItem(ZipArchive* reader, WStringView name, bool ignoreCase, i
 
 ZipResult UnzipItem(ZipArchive* reader, int index, const WString& targetPath)
 {
-    if (reader == nullptr || !reader->IsReader())
-        return ZipResult::BadHandle;
     ZipEntry entry;
     unz_file_info64 info{};
-    if (const ZipResult selected = reader->Select(index, entry, info); selected != ZipResult::Ok)
+    if (const ZipResult selected = SelectItem(reader, index, entry, info); selected != ZipResult::Ok)
         return selected;
     if (entry.attributes & kZipAttributeFolder) {
         if (!IsSafeItemName(entry.name))
@@ -380,11 +388,9 @@ ZipResult UnzipItem(ZipArchive* reader, int index, const WString& targetPath)
 
 ZipResult UnzipItem(ZipArchive* reader, int index, std::span<std::uint8_t> buffer)
 {
-    if (reader == nullptr || !reader->IsReader())
-        return ZipResult::BadHandle;
     ZipEntry entry;
     unz_file_info64 info{};
-    if (const ZipResult selected = reader->Select(index, entry, info); selected != ZipResult::Ok)
+    if (const ZipResult selected = SelectItem(reader, index, entry, info); selected != ZipResult::Ok)
         return selected;
     if ((entry.attributes & kZipAttributeFolder) || buffer.size() != entry.uncompressedSize)
         return ZipResult::SizeMismatch;
