@@ -161,8 +161,6 @@ void CPageCfgDlgUserAdministration::OnRefresh()
     m_stick.Enable(Allowed(kStickId));
 }
 
-void CPageCfgDlgUserAdministration::OnPaintPage(platform::CDC& dc) {}
-
 bool CPageCfgDlgUserAdministration::OnCommand(UINT id, UINT code, HWND control)
 {
     if (code != BN_CLICKED) {

@@ -43,7 +43,6 @@ protected:
     int OnOk() override;
     int OnCancel() override;
     void OnRefresh() override;
-    void OnPaintPage(platform::CDC& dc) override;
     bool OnCommand(UINT id, UINT code, HWND control) override;
 
 private:

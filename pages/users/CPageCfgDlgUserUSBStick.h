@@ -37,7 +37,6 @@ protected:
     void OnTimer(UINT_PTR id) override;
     int OnOk() override;
     void OnRefresh() override;
-    void OnPaintPage(platform::CDC& dc) override {}
     bool OnCommand(UINT id, UINT code, HWND control) override;
 
 private:
