@@ -190,7 +190,8 @@ void CPageCfgDlgCalPaper::WriteFailed()
     OkButton().Enable(true);
     if (CSystem* system = CSystem::Instance(); system != nullptr && system->Ui() != nullptr) {
         (void)system->Ui()->RunMessageBox(u"@MsgBox.Error.Title", u"@MsgBox.Error.WriteCalibration",
-                                          MsgBoxFlags::OkOnly | MsgBoxFlags::ErrorLook, u"", GetSafeHwnd());
+                                          MsgBoxFlags::OkOnly | MsgBoxFlags::ErrorLook | MsgBoxFlags::KeepLineFeeds,
+                                          u"", GetSafeHwnd());
     }
 }
 

@@ -114,7 +114,8 @@ void CPageCfgDlgScannerID::Report(const WString& title, bool queued, const char1
     if (queued) {
         (void)system->Ui()->RunMessageBox(title, textKey, kMsgBoxOk | kMsgBoxKeepLineFeeds, {}, GetSafeHwnd());
     } else {
-        (void)system->Ui()->RunMessageBox(title, u"@MsgBox.ScannerID.NotSent", kMsgBoxError, {}, GetSafeHwnd());
+        (void)system->Ui()->RunMessageBox(title, u"@MsgBox.ScannerID.NotSent", kMsgBoxError | kMsgBoxKeepLineFeeds, {},
+                                          GetSafeHwnd());
     }
 }
 

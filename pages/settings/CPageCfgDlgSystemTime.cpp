@@ -71,8 +71,8 @@ int CPageCfgDlgSystemTime::OnOk()
         return 1;
     }
     if (CSystem* system = CSystem::Instance(); system != nullptr && system->Ui() != nullptr) {
-        (void)system->Ui()->RunMessageBox(u"@MsgBox.Error.Title", u"@MsgBox.Error.SetTime", kMsgBoxError, {},
-                                          GetSafeHwnd());
+        (void)system->Ui()->RunMessageBox(u"@MsgBox.Error.Title", u"@MsgBox.Error.SetTime",
+                                          kMsgBoxError | kMsgBoxKeepLineFeeds, {}, GetSafeHwnd());
     }
     return 0;
 }

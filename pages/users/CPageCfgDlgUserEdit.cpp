@@ -136,7 +136,7 @@ int CPageCfgDlgUserEdit::OnOk()
     if (changed && !account->SetPassword(m_newPassword.Text())) {
         if (system->Ui() != nullptr) {
             (void)system->Ui()->RunMessageBox(u"@MsgBox.ChangePassword.Title", u"@MsgBox.ChangePassword.Failed",
-                                              kMsgBoxOk, m_name, GetSafeHwnd());
+                                              kMsgBoxOk | kMsgBoxKeepLineFeeds, m_name, GetSafeHwnd());
         }
         return 0;
     }

@@ -150,8 +150,8 @@ int CPageCfgDlgUserUSBStick::OnOk() { return WriteStick() ? 1 : 0; }
 void CPageCfgDlgUserUSBStick::ReportWriteFailure()
 {
     if (CSystem* system = CSystem::Instance(); system != nullptr && system->Ui() != nullptr) {
-        (void)system->Ui()->RunMessageBox(u"@MsgBox.Error.Title", u"@MsgBox.USBStick.WriteFailed", kMsgBoxError, m_name,
-                                          GetSafeHwnd());
+        (void)system->Ui()->RunMessageBox(u"@MsgBox.Error.Title", u"@MsgBox.USBStick.WriteFailed",
+                                          kMsgBoxError | kMsgBoxKeepLineFeeds, m_name, GetSafeHwnd());
     }
 }
 

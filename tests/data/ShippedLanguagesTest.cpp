@@ -109,6 +109,39 @@ TEST_F(ShippedLanguagesTest, PlaceholdersAgreeBetweenTheLanguagesAndWithTheirUse
     EXPECT_TRUE(wrong.empty()) << "placeholders that do not match:" << wrong;
 }
 
+TEST_F(ShippedLanguagesTest, OnlyBoxesThatKeepLineFeedsGetTextsThatBreakLines)
+{
+    // A message box shows a line feed as a line break only where its caller keeps line feeds;
+    // every other box shows a blank, so a line feed in its text is a line break nobody sees.
+    const std::set<std::string> kept = {
+        "@MsgBox.RemoveLayout.Text",
+        "@MsgBox.RemoveUser.Text",
+        "@MsgBox.ChangePassword.Text",
+        "@MsgBox.ChangePassword.Failed",
+        "@MsgBox.ScannerID.Apply1",
+        "@MsgBox.ScannerID.Apply30",
+        "@MsgBox.ScannerID.NotSent",
+        "@MsgBox.Error.SetTime",
+        "@MsgBox.Error.WriteCalibration",
+        "@MsgBox.USBStick.WriteFailed",
+        // The USB-stick box always keeps them.
+        "@MsgBox.USBStick.Wait",
+        "@MsgBox.USBStick.RemoveStick",
+        "@MsgBox.USBStick.UnknownFileSystem",
+        "@MsgBox.USBStick.CantRead",
+        "@MsgBox.USBStick.LogIn",
+    };
+    std::string flattened;
+    for (const auto& [texts, name] : {std::pair(&m_german, "07"), std::pair(&m_english, "09")}) {
+        for (const auto& [key, text] : *texts) {
+            if (key.starts_with("@MsgBox.") && text.find(u'\n') != WString::npos && kept.count(key) == 0) {
+                flattened += "\n  " + key + " in " + name;
+            }
+        }
+    }
+    EXPECT_TRUE(flattened.empty()) << "line feeds that their boxes show as blanks:" << flattened;
+}
+
 TEST_F(ShippedLanguagesTest, EachLanguageNamesItselfAndWritesNumbersItsOwnWay)
 {
     struct Case {

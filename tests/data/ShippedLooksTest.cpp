@@ -80,7 +80,8 @@ TEST_P(ShippedLooksTest, MessageBoxes)
     };
     for (const Box& box : {Box{u"@MsgBox.LogOffUser.Title", u"@MsgBox.LogOffUser.Text", 1, "message-box"},
                            Box{u"@MsgBox.Error.Title", u"@MsgBox.Error.WriteData", 0x10, "error-box"},
-                           Box{u"@MsgBox.RemoveLayout.Title", u"@MsgBox.RemoveLayout.Text", 0x101, "two-line-box"}}) {
+                           Box{u"@MsgBox.RemoveLayout.Title", u"@MsgBox.RemoveLayout.Text", 0x101, "two-line-box"},
+                           Box{u"@MsgBox.Error.Title", u"@MsgBox.USBStick.WriteFailed", 0x110, "two-line-error-box"}}) {
         auto* page = new CPageCfgDlgMsgBox(box.title, box.text, box.flags);
         ASSERT_TRUE(page->CreateModeless(h.MainWindow().Handle(), true));
         h.RunUntilIdle();

@@ -75,7 +75,7 @@ protected:
         ASSERT_EQ(h.ModalRuns().size(), 1u);
         EXPECT_EQ(h.ModalRuns().back().id, kMessageBoxId);
         EXPECT_EQ(h.ModalRuns().back().text,
-                  u"The scanner did not confirm the calibration values. They are still shown; try OK again.");
+                  u"The scanner did not confirm the calibration values.\nThey are still shown; try OK again.");
         ASSERT_NE(h.FindPage(CPageCfgDlgCalPaper::kDialogId), nullptr);
         EXPECT_EQ(Value(6), -200);
         EXPECT_TRUE(OkEnabled());

@@ -266,7 +266,7 @@ TEST_F(SettingsPagesTest, ScannerIdNotSentShowsTheFailure)
     h.RunUntilIdle();
     h.Sender().SetRefusing(false);
     ASSERT_EQ(h.ModalRuns().size(), 1u);
-    EXPECT_EQ(h.ModalRuns()[0].text, u"The ID could not be sent to the scanner. Nothing has been changed.");
+    EXPECT_EQ(h.ModalRuns()[0].text, u"The ID could not be sent to the scanner.\nNothing has been changed.");
     EXPECT_EQ(h.System().TempScannerIdState(), 0);
 }
 
@@ -298,7 +298,7 @@ TEST_F(SettingsPagesTest, SystemTimeSetsTheClockAndRefusesImpossibleDates)
     EXPECT_EQ(Ok(), Lines{});
     ASSERT_NE(h.FindPage(CPageCfgDlgSystemTime::kDialogId), nullptr) << "the page stays open";
     ASSERT_EQ(h.ModalRuns().size(), 1u);
-    EXPECT_EQ(h.ModalRuns()[0].text, u"This date does not exist. The clock has not been changed.");
+    EXPECT_EQ(h.ModalRuns()[0].text, u"This date does not exist.\nThe clock has not been changed.");
     const platform::LocalTime after = platform::GetLocalTime();
     EXPECT_EQ(after.month, before.month);
     EXPECT_EQ(after.day, before.day);

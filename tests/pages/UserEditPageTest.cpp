@@ -224,7 +224,7 @@ TEST_F(UserEditPageTest, APasswordThatCannotBeHashedLeavesTheAccountAsItWas)
                           page.EndModal(kModalCancel);
                       }),
               kModalCancel);
-    EXPECT_EQ(h.ModalRuns().back().text, u"The new password could not be stored. The old one still applies.");
+    EXPECT_EQ(h.ModalRuns().back().text, u"The new password could not be stored.\nThe old one still applies.");
     EXPECT_EQ(Users().FindAccount(u"Ann").GetStoredPassword(), StoredHash());
 #endif
 }

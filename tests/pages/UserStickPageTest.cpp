@@ -180,7 +180,7 @@ TEST_F(UserStickPageTest, AFileThatCannotBeWrittenIsReportedAndThePageStays)
     });
     EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalCancel);
     EXPECT_EQ(h.ModalRuns().back().text,
-              u"The user could not be written to the USB stick. Is it full or write-protected?");
+              u"The user could not be written to the USB stick.\nIs it full or write-protected?");
 }
 
 // What the page writes is what the automatic log-on reads.
