@@ -214,7 +214,8 @@ public:
     // The top-left point at which the theme's logo (one cell of its strip) is drawn inside
     // `rect`: left-aligned and centred vertically.
     POINT GetLogoPosition(const RECT& rect) const;
-    // Arms the power-down timer with the record's delay when power-down is on, else disarms it.
+    // Arms the power-down timer with the record's delay when power-down is on and the delay is not
+    // 0, else disarms it.
     void ArmPowerDownTimer();
     // The account's folder followed by the file name; empty for a name that no account has.
     WString GetUserFolderPath(WStringView userName, WStringView fileName) const;

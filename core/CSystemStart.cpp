@@ -377,7 +377,9 @@ POINT CSystem::GetLogoPosition(const RECT& rect) const
 void CSystem::ArmPowerDownTimer()
 {
     const SystemRecord& record = m_systemData.Record();
-    if (record.powerDownOn == 0) {
+    // A delay of 0 minutes (only a damaged record holds one; the page takes 1 to 240) would bring
+    // the turn-off box at once and again after every Cancel: it counts as off.
+    if (record.powerDownOn == 0 || record.powerDownDelay == 0) {
         m_powerDownTimer.Arm(COneShotTimer::Disarmed);
         return;
     }

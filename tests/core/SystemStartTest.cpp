@@ -284,7 +284,10 @@ TEST_F(SystemStartTest, PowerDownTimerFollowsTheRecord)
         std::int32_t delay;
     } rows[] = {
         {0, 15, COneShotTimer::Disarmed},
+        {1, 1, 60000},
         {1, 240, 240 * 60000},
+        // A damaged record's delay of 0 minutes counts as off.
+        {1, 0, COneShotTimer::Disarmed},
         {1, 35791, 35791 * 60000},
         // A damaged record's delay beyond 32-bit milliseconds waits as long as a timer can.
         {1, 35792, INT32_MAX},
