@@ -10,6 +10,7 @@
 
 #include "core/ContentIds.h"
 #include "core/profiles/CContentCells.h"
+#include "pages/common/CFieldTable.h"
 #include "pages/layout/CPageCfgDlgLayoutError.h"
 #include "pages/layout/CPageCfgDlgLayoutErrorSub.h"
 #include "pages/layout/CPageCfgDlgLayoutEx.h"
@@ -33,6 +34,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 namespace e2e {
@@ -205,11 +208,14 @@ protected:
         FAIL() << "no layout item in the main menu";
     }
 
-    // Lays the shipped root out for the binary, runs the script (after the service technician's
-    // "Z_SERVICE" once the idle screen shows) and waits for its end.
-    void RunProgram(const std::string& shots, const std::string& steps)
+    // Lays the shipped root out for the binary on the address pair `pairNumber` of the process's
+    // claimed block (each test its own, as tests run side by side), runs the script (after the
+    // service technician's "Z_SERVICE" once the idle screen shows) and waits for its end;
+    // `whileRunning` plays the scanner's part while the script's steps run.
+    void RunProgram(int pairNumber, const std::string& shots, const std::string& steps,
+                    const std::function<void()>& whileRunning = {})
     {
-        const LoopbackPair pair = PairOf(78, 90 + m_pairs++);
+        const LoopbackPair pair = PairOf(77, pairNumber);
         std::string error;
         ASSERT_TRUE(LayOutAgainstSim(m_root, m_sim, pair, error)) << error;
         // The technician is logged on by the test while the script waits after the first picture.
@@ -222,6 +228,9 @@ protected:
         const std::optional<SimFrame> answer = m_sim.Request("Z_SERVICE");
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ(answer->raw, "z_service:0");
+        if (whileRunning) {
+            whileRunning();
+        }
         const std::optional<int> exit = run.Wait(kGenerousMs + 30000);
         ASSERT_TRUE(exit.has_value()) << run.Output();
         EXPECT_EQ(*exit, 0) << run.Output();
@@ -229,7 +238,6 @@ protected:
 
     ShippedRoot m_root;
     CScannerSim m_sim;
-    int m_pairs = 0;
 };
 
 TEST_F(LayoutProgramEndToEnd, ANewIdleCellSetThroughTheMenuShowsOnTheIdleScreen)
@@ -274,7 +282,7 @@ TEST_F(LayoutProgramEndToEnd, ANewIdleCellSetThroughTheMenuShowsOnTheIdleScreen)
         reference = h.Screenshot("idle-in-process");
         steps = taps.Script() + "wait-for PageMainIdle 10000\nscreenshot " + shots + "/idle-after.png\n";
     }
-    RunProgram(shots, steps);
+    RunProgram(170, shots, steps);
     if (HasFatalFailure()) {
         return;
     }
@@ -288,6 +296,112 @@ TEST_F(LayoutProgramEndToEnd, ANewIdleCellSetThroughTheMenuShowsOnTheIdleScreen)
     EXPECT_EQ(Differing(after, inProcess, cell), 0) << "the new cell shows as it does in process";
     EXPECT_GT(Differing(after, before, cell), 0) << "the cell changed";
     EXPECT_FALSE(Uniform(after, cell)) << "the cell is drawn";
+}
+
+// The error page of a code in process, as the scanner's report shows it: its screenshot and the
+// rectangle of cell `index` (empty when the cell has no button).
+std::string ErrorPageShot(PageHarness& h, std::uint32_t code, int index, const std::string& name, RECT& cell)
+{
+    h.System().OnScannerEvent(std::int32_t(code), 0, u"");
+    h.RunUntilIdle();
+    const auto* error = dynamic_cast<const CPageError*>(CPageBase::FromWindow(h.Ui().ErrorPage()));
+    if (error == nullptr || !h.IsVisible(error->GetSafeHwnd())) {
+        ADD_FAILURE() << "no error page for " << code;
+        return {};
+    }
+    cell = RECT{};
+    if (const CGdiButton* button = error->Cells().CellAt(index).first.get()) {
+        (void)platform::GetWindowRect(button->GetSafeHwnd(), cell);
+    }
+    return h.Screenshot(name);
+}
+
+TEST_F(LayoutProgramEndToEnd, ANewErrorLayoutThroughTheMenuShowsWhenTheScannerReportsItsCode)
+{
+    constexpr std::uint32_t kCode = 662;
+    const int index = CContentCells::IndexOf(2, 0);
+    const std::string shots = ArtifactFolder();
+    std::string withoutLayout;
+    {
+        // The same report on the shipped profile: a built-in layout without cells serves the code.
+        PageHarness h{HarnessMode::Program};
+        h.Advance(2);
+        h.SetAnswer(h.System().Values().startupState, 1);
+        h.SetAnswer(h.System().Values().startupExchangeEnd, 1);
+        RECT unused{};
+        withoutLayout = ErrorPageShot(h, kCode, index, "error-without-the-layout", unused);
+        ASSERT_FALSE(withoutLayout.empty());
+    }
+    std::string steps;
+    RECT cell{};
+    std::string reference;
+    {
+        PageHarness h{HarnessMode::Program};
+        CTapRecorder taps(h);
+        OpenLayoutMenu(h, taps);
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The error layouts: a new entry for the code, then its editor's cell of row 2 in
+        // column 0 with the Stop function (an empty layout offers only column 0's large cells).
+        h.AnswerModalWith(CPageCfgDlgLayoutError::kDialogId, [&](CPageBase& layouts) {
+            taps.Opened(layouts);
+            for (const std::int32_t value : {CPageCfgDlgLayoutError::kNewEntry, std::int32_t(kCode)}) {
+                h.AnswerModalWith(kFieldListDialogId, [&taps, value](CPageBase& list) {
+                    taps.Opened(list);
+                    EXPECT_TRUE(taps.Pick(dynamic_cast<CPageListbox&>(list).List(), value));
+                    EXPECT_TRUE(taps.TapIn(list.GetSafeHwnd(), 2004));
+                });
+            }
+            const std::uint32_t actual = dynamic_cast<CPageCfgDlgLayoutError&>(layouts).ActualField().ValueId();
+            EXPECT_TRUE(taps.TapIn(layouts.GetSafeHwnd(), int(actual)));
+            h.AnswerModalWith(CPageCfgDlgLayoutErrorSub::kDialogId, [&](CPageBase& sub) {
+                taps.Opened(sub);
+                h.AnswerModalWith(CPageCfgDlgCellEditor::kChooserId, [&](CPageBase& chooser) {
+                    taps.Opened(chooser);
+                    EXPECT_TRUE(taps.Pick(dynamic_cast<CPageListbox&>(chooser).List(), std::int32_t(Cid::Stop)));
+                    EXPECT_TRUE(taps.TapIn(chooser.GetSafeHwnd(), 2004));
+                });
+                EXPECT_TRUE(taps.TapIn(sub.GetSafeHwnd(), int(CPageCfgDlgCellEditor::kFirstEditId) + 16 * 2));
+                EXPECT_TRUE(taps.TapIn(sub.GetSafeHwnd(), 2004));
+            });
+            EXPECT_TRUE(taps.TapIn(layouts.GetSafeHwnd(), int(Cid::MenuEdit)));
+            EXPECT_TRUE(taps.TapIn(layouts.GetSafeHwnd(), 2004));
+        });
+        ASSERT_TRUE(taps.Tap(2607));
+        ASSERT_TRUE(taps.Tap(2004));
+        ASSERT_TRUE(taps.Tap(int(kMenuCloseId)));
+        h.RunUntilIdle();
+        reference = ErrorPageShot(h, kCode, index, "error-in-process", cell);
+        ASSERT_FALSE(reference.empty());
+        const auto* error = dynamic_cast<const CPageError*>(CPageBase::FromWindow(h.Ui().ErrorPage()));
+        ASSERT_NE(error, nullptr);
+        ASSERT_EQ(error->Cells().CellAt(index).id, Cid::Stop);
+        steps = taps.Script() + "wait-for PageMainIdle 10000\nscreenshot " + shots +
+                "/idle-after.png\nwait-for PageError 10000\nscreenshot " + shots + "/error.png\n";
+    }
+    // The recorded steps beside the screenshots, for a look when the run fails.
+    std::ofstream(shots + "/script.txt") << steps;
+    // Once the menu is closed the scanner reports the code.
+    RunProgram(171, shots, steps, [&] {
+        ASSERT_TRUE(WaitForFile(shots + "/idle-after.png", kGenerousMs + 30000));
+        const std::optional<SimFrame> answer = m_sim.Request("PERROR:" + std::to_string(kCode) + ",0,{0}");
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->raw, "perror:0");
+    });
+    if (HasFatalFailure()) {
+        return;
+    }
+    Shot error;
+    Shot inProcess;
+    Shot without;
+    ASSERT_TRUE(error.Read(shots + "/error.png"));
+    ASSERT_TRUE(inProcess.Read(reference));
+    ASSERT_TRUE(without.Read(withoutLayout));
+    ASSERT_LT(cell.left, cell.right);
+    EXPECT_EQ(Differing(error, inProcess, cell), 0) << "the new layout's cell shows as it does in process";
+    EXPECT_GT(Differing(error, without, cell), 0) << "the error page without the layout differs there";
+    EXPECT_FALSE(Uniform(error, cell)) << "the cell is drawn";
 }
 
 }  // namespace

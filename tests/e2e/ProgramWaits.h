@@ -15,10 +15,11 @@
 
 namespace e2e {
 
-// Waits until the program's script has written `path` (a screenshot or a marker file).
-[[nodiscard]] inline bool WaitForFile(const std::string& path)
+// Waits until the program's script has written `path` (a screenshot or a marker file), at most
+// `timeoutMs` (a long script's later files need more).
+[[nodiscard]] inline bool WaitForFile(const std::string& path, std::int32_t timeoutMs = kGenerousMs)
 {
-    for (int i = 0; i < kGenerousMs / 5; ++i) {
+    for (int i = 0; i < timeoutMs / 5; ++i) {
         if (std::filesystem::exists(path)) {
             return true;
         }
