@@ -79,7 +79,7 @@ FsResult<std::vector<FileEntry>> FindFiles(WStringView searchPath)
     const char* name = folder.value.IsRoot() ? "." : folder.value.Name().c_str();
     const int listFd = ::openat(folder.value.parent.Get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (listFd < 0) {
-        return Result::Failure(errno == ELOOP || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+        return Result::Failure(Win32ErrorFromErrno(errno));
     }
     DIR* dir = ::fdopendir(listFd);
     if (dir == nullptr) {

@@ -172,7 +172,7 @@ FsResult<std::vector<std::uint8_t>> ReadWholeFile(WStringView path)
     }
     CUniqueFd fd(::openat(r.value.parent.Get(), r.value.Name().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.Valid()) {
-        return Result::Failure(errno == ELOOP ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+        return Result::Failure(Win32ErrorFromErrno(errno));
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(r.value.info.st_size));
@@ -202,7 +202,7 @@ Win32Error WriteWholeFile(WStringView path, ByteView bytes)
     CUniqueFd fd(::openat(r.value.parent.Get(), r.value.Name().c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
     if (!fd.Valid()) {
-        return errno == ELOOP ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
+        return Win32ErrorFromErrno(errno);
     }
     if (const Win32Error e = WriteAll(fd.Get(), bytes, path); e != ERROR_SUCCESS) {
         return e;
@@ -265,7 +265,7 @@ Win32Error AppendToFile(WStringView path, ByteView bytes)
     CUniqueFd fd(::openat(r.value.parent.Get(), r.value.Name().c_str(),
                           O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
     if (!fd.Valid()) {
-        return errno == ELOOP ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
+        return Win32ErrorFromErrno(errno);
     }
     struct stat before {};
     if (::fstat(fd.Get(), &before) != 0) {
@@ -315,7 +315,7 @@ Win32Error CopyResolved(const ResolvedPath& source, const ResolvedPath& target, 
 {
     CUniqueFd in(::openat(source.parent.Get(), source.Name().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.Valid()) {
-        return errno == ELOOP ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
+        return Win32ErrorFromErrno(errno);
     }
     struct stat st {};
     if (::fstat(in.Get(), &st) != 0) {

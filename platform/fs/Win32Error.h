@@ -51,7 +51,8 @@ constexpr bool IsMissingError(Win32Error error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
-// The Win32 code for an errno value of a failed host call.
+// The Win32 code for an errno value of a failed host call. A link met where the call does not
+// follow links (ELOOP) and a file where a folder was expected (ENOTDIR) give ERROR_PATH_NOT_FOUND.
 Win32Error Win32ErrorFromErrno(int errnoValue);
 
 // A result with its error: `value` is meaningful only when Ok().
