@@ -4,10 +4,13 @@
 #include "platform/text/Encoding.h"
 #include "platform/ui/WindowApi.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -54,6 +57,38 @@ bool HasVisibleWindow(HWND parent, WStringView text)
     return false;
 }
 
+// A "wait-for" line after its command: the window text (blanks inside it kept) and the limit.
+// The last word is the limit when it is a number and a text comes before it; a text that ends in
+// a number is therefore written with its limit.
+struct WaitForLine {
+    std::string text;
+    std::int64_t limitMs = CInputScript::kDefaultWaitForMs;
+};
+
+std::optional<WaitForLine> ParseWaitFor(std::string_view rest)
+{
+    constexpr std::string_view kBlanks = " \t";
+    const std::size_t first = rest.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    rest = rest.substr(first, rest.find_last_not_of(kBlanks) - first + 1);
+    WaitForLine line;
+    line.text = std::string(rest);
+    const std::size_t blank = rest.find_last_of(kBlanks);
+    if (blank == std::string_view::npos) {
+        return line;
+    }
+    const std::string_view last = rest.substr(blank + 1);
+    std::int64_t limit = 0;
+    if (last.find_first_not_of("0123456789") == std::string_view::npos &&
+        std::from_chars(last.data(), last.data() + last.size(), limit).ec == std::errc()) {
+        line.text = std::string(rest.substr(0, rest.find_last_not_of(kBlanks, blank) + 1));
+        line.limitMs = limit;
+    }
+    return line;
+}
+
 }  // namespace
 
 CInputScript::CInputScript(platform::CHeadlessDisplay& display, Clock::time_point started)
@@ -87,7 +122,8 @@ bool CInputScript::Load(const std::string& hostPath, std::string& error)
 
 bool CInputScript::Start()
 {
-    static const bool registered = platform::RegisterClass(platform::WindowClass{u"InputScript", 0, nullptr});
+    // Registered with every window system (again with the same class is no failure).
+    const bool registered = platform::RegisterClass(platform::WindowClass{u"InputScript", 0, nullptr});
     if (!registered || !CreateEx(0, u"InputScript", u"InputScript", WS_POPUP, 0, 0, 0, 0, 0, 0)) {
         return false;
     }
@@ -188,17 +224,14 @@ CInputScript::Step CInputScript::RunLine(const std::string& line)
         return waitFor(ms, {});
     }
     if (command == "wait-for") {
-        std::string text;
-        in >> text;
-        if (text.empty()) {
+        std::string rest;
+        std::getline(in, rest);
+        std::optional<WaitForLine> wait = ParseWaitFor(rest);
+        if (!wait) {
             Fail("wait-for needs a window text");
             return Step::Done;
         }
-        std::int64_t limit = kDefaultWaitForMs;
-        if (in >> ms) {
-            limit = ms;
-        }
-        return waitFor(limit, text);
+        return waitFor(wait->limitMs, std::move(wait->text));
     }
     if (command == "screenshot" || command == "dump") {
         std::string path;

@@ -9,7 +9,9 @@
 //                        Left, Right, Up, Down, Home, End
 //   wait MS              a pause
 //   wait-for TEXT [MS]   until a visible window has the text (5000 ms by default); prints
-//                        "ok <text> <ms since start>", fails when MS pass first
+//                        "ok <text> <ms since start>", fails when MS pass first. The text may
+//                        hold blanks; a last word that is a number is MS (so a text ending in a
+//                        number needs its MS written)
 //   screenshot FILE      the screen as a PNG file (host path)
 //   dump FILE            the window tree as text (host path)
 //

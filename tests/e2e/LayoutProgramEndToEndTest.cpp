@@ -153,11 +153,12 @@ public:
     const std::string& Script() const { return m_script; }
 
 private:
-    // The script's wait-for names a window by one word; a page whose text has more gets a
-    // pause long enough to open instead.
+    // The limit is always written, so a window text that ends in a number stays whole.
     void WaitFor(const std::string& text)
     {
-        m_script += text.find(' ') == std::string::npos ? "wait-for " + text + " 10000\n" : "wait 1000\n";
+        if (!text.empty()) {
+            m_script += "wait-for " + text + " 10000\n";
+        }
     }
     WString TopText() const
     {
