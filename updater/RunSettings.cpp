@@ -4,6 +4,7 @@
 #include "updater/ParseCommandString.h"
 
 #include "foundation/files/CConfigFile.h"
+#include "platform/fs/Win32Error.h"
 
 int RunSettings(IUpdateHost& host, WStringView commandLine)
 {
@@ -26,7 +27,12 @@ int RunSettings(IUpdateHost& host, WStringView commandLine)
 
     const WString path(kInstallationSettingsPath);
     CConfigFile settings(ProgramFlavor::Updater);
-    (void)settings.Load(path);  // a missing file starts empty and is created by the save
+    // A missing file starts empty and is created by the save. A file that is there but cannot be
+    // read is left alone: saving over it would keep only this one key.
+    if (!settings.Load(path) && settings.LastLoadError() != 0 && !platform::IsMissingError(settings.LastLoadError())) {
+        PostLineFormat(host, u"[%08X] Can't read: %s", settings.LastLoadError(), path);
+        return 0;
+    }
     const bool exists = settings.HasKey(options.key);
     switch (options.operation) {
     case SettingsOperation::WriteAlways:

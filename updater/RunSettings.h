@@ -10,5 +10,6 @@
 
 inline constexpr WStringView kInstallationSettingsPath = u"\\NandFlash\\Brindlewick\\Settings.txt";
 
-// 1 success, 0 failure (invalid options, or the file could not be saved).
+// 1 success, 0 failure (invalid options, or a file that is there could not be read, or the file
+// could not be saved).
 [[nodiscard]] int RunSettings(IUpdateHost& host, WStringView commandLine);

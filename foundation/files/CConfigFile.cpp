@@ -50,7 +50,9 @@ bool CConfigFile::Load(const WString& path)
     m_changed = false;
     m_pairs.clear();
     CTextFile file(m_flavor);
-    if (!file.Load(path, TextEncoding::None))
+    const bool loaded = file.Load(path, TextEncoding::None);
+    m_lastLoadError = file.LastError();
+    if (!loaded)
         return false;
     AddLines(file.Text());
     return true;

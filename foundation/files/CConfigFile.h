@@ -87,6 +87,9 @@ public:
     bool IsChanged() const { return m_changed; }
     // The platform's error code of the last failed Save; 0 after a good one.
     std::uint32_t LastSaveError() const { return m_lastSaveError; }
+    // The platform's error code of the last Load that could not open or read the file (a missing
+    // file gives a missing-file code); 0 when the file was read, also when it held no text.
+    std::uint32_t LastLoadError() const { return m_lastLoadError; }
     const WString& Path() const { return m_path; }
     const std::vector<CKeyPair>& Pairs() const { return m_pairs; }
 
@@ -111,6 +114,7 @@ private:
     ProgramFlavor m_flavor;
     bool m_changed = false;
     std::uint32_t m_lastSaveError = 0;
+    std::uint32_t m_lastLoadError = 0;
     WString m_path;
     std::vector<CKeyPair> m_pairs;
 };

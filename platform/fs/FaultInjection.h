@@ -1,8 +1,8 @@
 #pragma once
 
-// A hook for tests that makes the file operations of platform/fs fail, or silently skip a step as
-// a power cut would, at a chosen step. The hook is asked before every step that changes the
-// storage; without a hook every step proceeds.
+// Hooks for tests that make the file operations of platform/fs fail, or silently skip a step as
+// a power cut would, at a chosen step. The first hook is asked before every step that changes the
+// storage, the second before a file is read; without a hook every step proceeds.
 
 #include "platform/fs/Win32Error.h"
 #include "platform/text/WideString.h"
@@ -39,5 +39,11 @@ struct FsFault {
 using FsFaultHook = std::function<FsFault(FsStep step, WStringView panelPath)>;
 // Installs the hook for the whole process; an empty function removes it.
 void SetFsFaultHook(FsFaultHook hook);
+
+// A second hook for reads, asked when a file that exists is read whole (`ReadWholeFile`): an
+// error other than ERROR_SUCCESS makes the read fail with it, as a damaged medium would. It is
+// kept apart from the hook above, whose users count or gate the steps that change the storage.
+using FsReadFaultHook = std::function<Win32Error(WStringView panelPath)>;
+void SetFsReadFaultHook(FsReadFaultHook hook);
 
 }  // namespace platform

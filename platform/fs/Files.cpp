@@ -174,6 +174,9 @@ FsResult<std::vector<std::uint8_t>> ReadWholeFile(WStringView path)
     if (!fd.Valid()) {
         return Result::Failure(Win32ErrorFromErrno(errno));
     }
+    if (const Win32Error fault = ReadFault(path); fault != ERROR_SUCCESS) {
+        return Result::Failure(fault);
+    }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(r.value.info.st_size));
     std::array<std::uint8_t, 64 * 1024> buffer{};

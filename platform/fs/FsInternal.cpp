@@ -16,6 +16,7 @@ namespace {
 
 std::mutex g_faultMutex;
 FsFaultHook g_faultHook;
+FsReadFaultHook g_readFaultHook;
 
 Win32Error WriteError(int e)
 {
@@ -30,6 +31,12 @@ void SetFsFaultHook(FsFaultHook hook)
     g_faultHook = std::move(hook);
 }
 
+void SetFsReadFaultHook(FsReadFaultHook hook)
+{
+    const std::lock_guard lock(g_faultMutex);
+    g_readFaultHook = std::move(hook);
+}
+
 namespace fsinternal {
 
 bool SkipStep(FsStep step, WStringView panelPath, Win32Error& outcome)
@@ -42,6 +49,16 @@ bool SkipStep(FsStep step, WStringView panelPath, Win32Error& outcome)
     const FsFault fault = hook ? hook(step, panelPath) : FsFault::Proceed();
     outcome = fault.action == FsFault::Action::Fail ? fault.error : ERROR_SUCCESS;
     return fault.action != FsFault::Action::Proceed;
+}
+
+Win32Error ReadFault(WStringView panelPath)
+{
+    FsReadFaultHook hook;
+    {
+        const std::lock_guard lock(g_faultMutex);
+        hook = g_readFaultHook;
+    }
+    return hook ? hook(panelPath) : ERROR_SUCCESS;
 }
 
 Win32Error MissingError(const ResolvedPath& path)

@@ -23,6 +23,9 @@ inline constexpr std::string_view kPlatformStateFolder = ".system";
 // then what the step reports: the injected failure, or ERROR_SUCCESS for a dropped step.
 bool SkipStep(FsStep step, WStringView panelPath, Win32Error& outcome);
 
+// What the read fault hook says about reading the file at `panelPath` (ERROR_SUCCESS: read it).
+Win32Error ReadFault(WStringView panelPath);
+
 // The error of a path that resolved but does not exist: the file, or a folder on its way.
 Win32Error MissingError(const ResolvedPath& path);
 

@@ -29,6 +29,7 @@ protected:
     void TearDown() override
     {
         platform::SetFsFaultHook({});
+        platform::SetFsReadFaultHook({});
         platform::SetPlatformHooks(nullptr);
     }
     // A program of the root: a shell script that appends its arguments to "<root>/ran.txt".
@@ -273,6 +274,29 @@ TEST_F(ScriptCommandsTest, SettingsFailures)
               (std::vector<std::string>{"[00000070] Can't save: \\NandFlash\\Brindlewick\\Settings.txt",
                                         "Settings Error: No key given.", "Settings Error: Unknown command: rename"}));
     EXPECT_EQ(m_root.ReadFile(path), "Key=old\r\n");
+}
+
+// A file that is there but cannot be read is not replaced by one holding only the command's key;
+// a missing file is created with it.
+TEST_F(ScriptCommandsTest, SettingsOverAFileThatCannotBeReadFailAndLeaveIt)
+{
+    const WString path(kInstallationSettingsPath);
+    ASSERT_TRUE(m_root.MakeFile(path, "Other=1\r\nKey=old\r\n"));
+    platform::SetFsReadFaultHook([](WStringView) { return platform::ERROR_READ_FAULT; });
+    for (const char16_t* options : {u"-c:write_always -l:Key -v:new", u"-c:write_modify -l:Key -v:new",
+                                    u"-c:write_new -l:New -v:new", u"-c:remove -l:Key"}) {
+        SCOPED_TRACE(Utf8(options));
+        EXPECT_EQ(RunSettings(m_host, options), 0);
+    }
+    platform::SetFsReadFaultHook({});
+    EXPECT_EQ(m_host.Lines(),
+              std::vector<std::string>(4, "[0000001E] Can't read: \\NandFlash\\Brindlewick\\Settings.txt"));
+    EXPECT_EQ(m_root.ReadFile(path), "Other=1\r\nKey=old\r\n");
+
+    ASSERT_TRUE(fs::remove(m_root.HostPathOf(path)));
+    EXPECT_EQ(RunSettings(m_host, u"-c:write_new -l:Key -v:new"), 1);
+    EXPECT_EQ(CConfigFile(path, ProgramFlavor::Updater).GetTextDefault(u"Key", u""), u"new");
+    EXPECT_EQ(m_host.Lines().size(), 4u);
 }
 
 TEST_F(ScriptCommandsTest, UpdateDisplayAndScannerRefuseAnEmptySource)
