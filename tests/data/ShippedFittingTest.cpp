@@ -1,6 +1,7 @@
-// Every caption of the content-identifier table, every menu strip and every dialog and menu
-// title fits its style's rectangle in both languages in one of the fitted drawing's sizes 0 to 2,
-// never needing the last resort of size 3. The offenders are listed.
+// Every caption of the content-identifier table, every menu strip, every dialog and menu title and
+// the error screen's information lines fit their style's rectangle in both languages in the full
+// size (the fitted drawing's size 0): the drawing would shrink a longer text, but a shrunken
+// caption among full-sized ones reads as a fault. The offenders are listed.
 
 #include "data/ShippedData.h"
 
@@ -66,7 +67,7 @@ protected:
         return style;
     }
 
-    // Whether the text fits in size 0, 1 or 2: wrapped to the width (captions) or on one line
+    // Whether the text fits in the full size: wrapped to the width (captions) or on one line
     // (titles and strips).
     bool Fits(const Style& style, WStringView text, bool wrapped)
     {
@@ -74,22 +75,14 @@ protected:
         platform::CDC dc(&surface);
         CGdiTextContext context(dc, style.font, 0);
         const RECT rect{0, 0, style.rect.right - style.rect.left, style.rect.bottom - style.rect.top};
-        for (int size = 0; size < 3; ++size) {
-            if (!context.SelectStyleFont(size)) {
-                return false;
-            }
-            if (wrapped) {
-                if (DrawWrappedText(context, text, rect, nullptr, 0, 0x100004, DT_WORDBREAK)) {
-                    return true;
-                }
-            } else {
-                const RECT measure = MeasureTextLines(context, RemoveOptionalHyphens(text));
-                if (measure.right < rect.right && measure.bottom <= rect.bottom) {
-                    return true;
-                }
-            }
+        if (!context.SelectStyleFont(0)) {
+            return false;
         }
-        return false;
+        if (wrapped) {
+            return DrawWrappedText(context, text, rect, nullptr, 0, 0x100004, DT_WORDBREAK);
+        }
+        const RECT measure = MeasureTextLines(context, RemoveOptionalHyphens(text));
+        return measure.right < rect.right && measure.bottom <= rect.bottom;
     }
 
     void Check(const Style& style, const std::string& key, bool wrapped)
@@ -108,7 +101,7 @@ protected:
     std::string m_offenders;
 };
 
-TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFirstThreeSizes)
+TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFullSize)
 {
     const Style menuButton = Read("Button.Btn02.Height.0.Default.Feed.Text");
     const Style command = Read("Button.Btn03_N.Height.0.Default.Feed.Text");
@@ -121,6 +114,9 @@ TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFirstThreeSizes)
     ASSERT_FALSE(Fits(narrow, u"Doppelblattkontrolle", true));
     ASSERT_FALSE(Fits(narrow, u"Doppelblattkontrolle", false));
     ASSERT_TRUE(Fits(command, u"Start", true));
+    // A word that the drawing can place only shrunken (there is no break after a hyphen).
+    ASSERT_FALSE(Fits(command, u"Patchcode-Aktionen", true));
+    ASSERT_TRUE(Fits(command, u"Patchcode\u00B6aktionen", true));
     for (int i = 0; i < GetContentIdCount(); ++i) {
         const ContentIdInfo* row = GetContentIdByIndex(i);
         if (row->labelKey == nullptr) {
@@ -162,7 +158,7 @@ TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFirstThreeSizes)
     for (const char* code : {"140", "144", "210", "212", "214", "220", "597", "598", "599", "661", "662"}) {
         Check(info, std::string("@ErrorCode.") + code + ".1.Info", false);
     }
-    EXPECT_TRUE(m_offenders.empty()) << "texts that need the last resort of size 3:" << m_offenders;
+    EXPECT_TRUE(m_offenders.empty()) << "texts that do not fit their place:" << m_offenders;
 }
 
 }  // namespace
