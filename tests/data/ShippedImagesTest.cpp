@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,11 +57,17 @@ std::vector<std::uint16_t> Visible(const vod::VodPicture& picture)
 
 std::string Describe(const fs::path& path) { return fs::relative(path, ShippedRoot::BuiltRootPath()).string(); }
 
+// The pictures shipped with a mask of their own ("<name>M.vod"), as data/CMakeLists.txt lists them.
+constexpr const char* kOwnMasks =
+    "Logo|CidBtn_Null|CidBtn_Wait|List_Buttons|MenuBtn_UserLogInOut|PicBtn_.*|StateBtn_.*|Wait_Bkgnd|Btn04|TextBtn01.*|"
+    "ErrPageBtn_.*|MaintenanceSymbols|User_Symbols|MsgBoxIcons|WaitCursor|LanguageBadges|WFInfoMode.*";
+
 TEST(ShippedImagesTest, EveryPngComesBackFromItsVodWithTheSamePixels)
 {
     const fs::path sources = fs::path(BW_SOURCE_DIR) / "data" / "images";
-    const std::regex ownMask(
-        "^(Logo|CidBtn_Null|CidBtn_Wait|List_Buttons|MenuBtn_UserLogInOut|PicBtn_.*|StateBtn_.*|Wait_Bkgnd)$");
+    const std::regex ownMask("^(" + std::string(kOwnMasks) + ")$");
+    // The tiles that the content-identifier table draws with the shared masks.
+    const std::regex sharedMask("^(CidBtn_|MenuBtn_).*");
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(sources)) {
         if (entry.path().extension() != ".png") {
@@ -87,6 +94,12 @@ TEST(ShippedImagesTest, EveryPngComesBackFromItsVodWithTheSamePixels)
         const std::optional<vodenc::RgbaPicture> png = vodenc::DecodePng(ReadBytes(entry.path()), error);
         ASSERT_TRUE(png.has_value()) << error;
         const vodenc::ImageAndMask expected = vodenc::SplitRgba(png->rgba, true);
+        if (mask.empty() && folder != "Updater" && !std::regex_match(name, sharedMask)) {
+            // Drawn without a mask, its transparent pixels would show black (rounded corners, the
+            // space around a symbol).
+            EXPECT_EQ(std::count(expected.mask.begin(), expected.mask.end(), std::uint16_t(0x7FFF)), 0)
+                << "transparent pixels but no mask of its own";
+        }
         for (const auto& [path, pixels] : {std::pair(image, &expected.image), std::pair(mask, &expected.mask)}) {
             if (path.empty()) {
                 continue;
