@@ -81,7 +81,10 @@ std::optional<CArtCanvas> PaintScreen(CArtFonts& fonts, const ArtRequest& reques
     } else if (kind == "reboot") {
         Splash(canvas, fonts, u"\u21BB");
     } else if (kind == "updater") {
+        // The Updater's window: its label and list lie on the content area down to 425, its
+        // buttons (435 to 475) on a bottom band of their own.
         Bands(canvas, kBand, kBand);
+        canvas.Fill(RECT{0, 380, kWidth, 430}, kContent);
         canvas.Fill(RECT{0, 50, kWidth, 52}, kAccent);
         canvas.Text(fonts, u"\u21BB", RECT{8, 0, 50, 50}, {30, 26}, false, kAccentLight);
     } else {
