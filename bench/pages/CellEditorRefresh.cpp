@@ -1,8 +1,9 @@
 // The screen-layout cell editor's refresh after a choice (the preview's ten cells rebuilt, the
 // page repainted at once) next to a plain repaint of the same page, in the page-test harness on
-// the shipped theme and English texts. Aim: the refresh under 10 ms. "arena_growth_bytes" is how
-// much the image cache's arena grew over the timed refreshes: 0 means every picture the refreshes
-// drew was in the cache already after the first one (the cache counts no hits itself).
+// the shipped theme and English texts. Aim: the refresh under 10 ms. "image_hits" and
+// "image_misses" count the image cache's loads over the timed iterations (per iteration): no
+// misses means every picture drawn after the first refresh came from the cache; "first_misses"
+// counts the misses of the two untimed refreshes before them.
 
 #include "core/ContentIds.h"
 #include "core/profiles/CScreenLayout.h"
@@ -43,6 +44,19 @@ std::unique_ptr<Panel> Start()
     return panel;
 }
 
+CImageCache::LoadCounts Loads(const Panel& panel)
+{
+    return panel.cache != nullptr ? panel.cache->Loads() : CImageCache::LoadCounts{};
+}
+
+void ReportLoads(benchmark::State& state, const CImageCache::LoadCounts& before, const CImageCache::LoadCounts& after)
+{
+    state.counters["image_hits"] =
+        benchmark::Counter(double(after.hits - before.hits), benchmark::Counter::kAvgIterations);
+    state.counters["image_misses"] =
+        benchmark::Counter(double(after.misses - before.misses), benchmark::Counter::kAvgIterations);
+}
+
 void BM_CellEditorRefreshAfterAChoice(benchmark::State& state)
 {
     const std::unique_ptr<Panel> panel = Start();
@@ -50,17 +64,18 @@ void BM_CellEditorRefreshAfterAChoice(benchmark::State& state)
         state.SkipWithError("the editor could not be made");
         return;
     }
-    // The first refresh loads both pictures; the timed ones alternate between them.
+    // The first refreshes load the pictures not cached yet; the timed ones alternate between them.
+    const CImageCache::LoadCounts opened = Loads(*panel);
     panel->editor->StoreChoice(Cid::Stop, 0, 0);
     panel->editor->StoreChoice(Cid::Start, 0, 0);
-    const std::uint32_t before = panel->cache != nullptr ? panel->cache->AllocatedBytes() : 0;
+    const CImageCache::LoadCounts before = Loads(*panel);
+    state.counters["first_misses"] = double(before.misses - opened.misses);
     bool stop = true;
     for (auto _ : state) {
         panel->editor->StoreChoice(stop ? Cid::Stop : Cid::Start, 0, 0);
         stop = !stop;
     }
-    const std::uint32_t after = panel->cache != nullptr ? panel->cache->AllocatedBytes() : 0;
-    state.counters["arena_growth_bytes"] = double(after) - double(before);
+    ReportLoads(state, before, Loads(*panel));
 }
 BENCHMARK(BM_CellEditorRefreshAfterAChoice)->Unit(benchmark::kMillisecond);
 
@@ -72,10 +87,12 @@ void BM_CellEditorPlainRepaint(benchmark::State& state)
         return;
     }
     const HWND window = panel->editor->GetSafeHwnd();
+    const CImageCache::LoadCounts before = Loads(*panel);
     for (auto _ : state) {
         (void)platform::InvalidateRect(window, nullptr, false);
         (void)platform::UpdateWindow(window);
     }
+    ReportLoads(state, before, Loads(*panel));
 }
 BENCHMARK(BM_CellEditorPlainRepaint)->Unit(benchmark::kMillisecond);
 

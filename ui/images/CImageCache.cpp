@@ -213,6 +213,7 @@ std::uint64_t CImageCache::ImageBytes(WStringView name, bool& subImage)
 bool CImageCache::LoadVod(WStringView name, CImageHandle& handle)
 {
     std::lock_guard lock(m_lock);
+    ++m_loads;
     if (name.empty()) {
         return false;
     }
@@ -246,6 +247,7 @@ bool CImageCache::LoadVod(WStringView name, CImageHandle& handle)
         m_entries[std::size_t(handle.index)].kind = subImage ? Kind::SubImage : Kind::Vod;
     }
     if (result == AcquireResult::Existing) {
+        ++m_hits;
         return true;
     }
     bool filled = false;
@@ -450,6 +452,12 @@ std::optional<int> CImageCache::LockCount(WStringView name)
         return std::nullopt;
     }
     return m_entries[std::size_t(known->second)].lockCount;
+}
+
+CImageCache::LoadCounts CImageCache::Loads()
+{
+    std::lock_guard lock(m_lock);
+    return LoadCounts{m_hits, m_loads - m_hits};
 }
 
 std::size_t CImageCache::EntryCapacity()

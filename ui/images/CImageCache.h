@@ -95,6 +95,16 @@ public:
     std::optional<int> LockCount(WStringView name);
     std::size_t EntryCapacity();
 
+    // Every LoadVod since the cache was made: a hit found the image cached, a miss is every other
+    // load (read from its file, cut from its base, or failed). A sub-image that misses also counts
+    // the load of its base. Kept under the cache's lock, which each load holds anyway.
+    struct LoadCounts {
+        std::uint64_t hits = 0;
+        std::uint64_t misses = 0;
+        bool operator==(const LoadCounts&) const = default;
+    };
+    LoadCounts Loads();
+
 private:
     enum class Kind : std::uint8_t {
         Vod,
@@ -136,6 +146,8 @@ private:
     std::uint32_t m_warningLevel = 0;
     bool m_compactionWanted = false;
     int m_compactState = 0;
+    std::uint64_t m_loads = 0;
+    std::uint64_t m_hits = 0;
     std::vector<std::uint8_t> m_readBuffer;
     CJpegDecoder m_jpeg;
 };

@@ -232,6 +232,35 @@ TEST_F(ImageCacheTest, SubImagesAreCutAndClippedToTheirBase)
     m_cache.Release(sub);
 }
 
+TEST_F(ImageCacheTest, CountsHitsAndMissesOfEveryLoad)
+{
+    using Counts = CImageCache::LoadCounts;
+    ASSERT_TRUE(Write(u"Hit.vod", Flat(4, 4, 9)));
+    const WString sub = SubName(0, 0, 2, 2, Path(u"Hit.vod"));
+    struct Step {
+        WString name;
+        bool loads;
+        Counts after;
+    };
+    const Step steps[] = {
+        {Path(u"Hit.vod"), true, {0, 1}},    // read from its file
+        {Path(u"Hit.vod"), true, {1, 1}},    // cached
+        {Path(u"None.vod"), false, {1, 2}},  // no file
+        {WString(), false, {1, 3}},
+        // Cut (a miss) from its cached base (a hit).
+        {sub, true, {2, 4}},
+        {sub, true, {3, 4}},
+    };
+    EXPECT_EQ(m_cache.Loads(), Counts{});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(platform::WideToUtf8(step.name));
+        CImageHandle handle;
+        EXPECT_EQ(m_cache.LoadVod(step.name, handle), step.loads);
+        m_cache.Release(handle);
+        EXPECT_EQ(m_cache.Loads(), step.after);
+    }
+}
+
 TEST_F(ImageCacheTest, AFailedFillLeavesNoBlockAndLoadsLaterForReal)
 {
     const WString sub = SubName(0, 0, 2, 2, Path(u"Later.vod"));
