@@ -42,6 +42,29 @@ std::unique_ptr<CDC> GetScreenDC()
     return manager != nullptr ? manager->ScreenDC() : nullptr;
 }
 
+bool DrawOnScreenAtOnce(const RECT& area, const std::function<void(CDC& screen)>& draw)
+{
+    std::shared_ptr<CScreen> screen;
+    {
+        std::shared_lock lock(SessionMutex());
+        CWindowManager* manager = SessionManager().load();
+        if (manager == nullptr)
+            return false;
+        screen = manager->Screen();
+    }
+    const RECT changed = IntersectRect(area, screen->Surface().Bounds());
+    {
+        std::lock_guard lock(screen->Mutex());
+        // A plain context on the framebuffer: its operations take no lock of their own.
+        CDC dc(&screen->Surface());
+        (void)dc.IntersectClipRect(changed);
+        draw(dc);
+    }
+    if (!IsRectEmpty(changed))
+        screen->Changed(changed);
+    return true;
+}
+
 bool RegisterClass(const WindowClass& windowClass)
 {
     CWindowManager* ui = Ui();

@@ -17,6 +17,7 @@
 #include "platform/ui/WindowConstants.h"
 #include "platform/ui/WindowStructs.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ bool IsWindow(HWND window);
 bool IsTouchHeld();
 // A context for the whole screen, unclipped by windows; nullptr without a window system.
 std::unique_ptr<CDC> GetScreenDC();
+// Calls `draw` with a context on the whole screen, clipped to `area`, while holding the screen's
+// lock: no other drawing lands between its operations and the display shows their result only
+// as a whole, as `area` is presented once `draw` has returned. `draw` must not use another
+// screen or window context. false, and nothing drawn, without a window system.
+bool DrawOnScreenAtOnce(const RECT& area, const std::function<void(CDC& screen)>& draw);
 
 // ---- User-interface thread ----
 

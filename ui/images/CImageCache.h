@@ -84,8 +84,8 @@ public:
 
     // "<path>.vod" and, when it loads, "<path>M.vod" copied into surfaces of their own.
     std::unique_ptr<IScreenImage> LoadScreenImage(WStringView path) override;
-    // Composes the blits over a copy of the screen's area and puts the result on the screen with
-    // one blit, so the screen never shows a half-drawn image.
+    // Draws the blits in order straight onto the screen, holding the screen's lock across all of
+    // them: no other drawing lands between them and the display shows the image only when whole.
     void DrawOnScreen(const IScreenImage& image, int left, int top, std::span<const ScreenBlit> blits) override;
 
     // Observers for tests and the report.

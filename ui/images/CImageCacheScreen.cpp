@@ -45,21 +45,19 @@ std::unique_ptr<IScreenImage> CImageCache::LoadScreenImage(WStringView path)
 void CImageCache::DrawOnScreen(const IScreenImage& image, int left, int top, std::span<const ScreenBlit> blits)
 {
     const auto* surfaces = dynamic_cast<const CScreenImage*>(&image);
-    const std::unique_ptr<platform::CDC> screen = platform::GetScreenDC();
-    if (surfaces == nullptr || screen == nullptr) {
+    if (surfaces == nullptr) {
         return;
     }
     const int width = surfaces->Width();
     const int height = surfaces->Height();
-    platform::CSurface area(width, height);
-    platform::CDC composed(&area);
-    if (!composed.BitBlt(0, 0, width, height, *screen, left, top, SRCCOPY)) {
-        return;
-    }
-    for (const ScreenBlit& blit : blits) {
-        // The parts are only read; CDC takes a mutable surface.
-        platform::CDC part(const_cast<platform::CSurface*>(&surfaces->Part(blit.part)));
-        (void)composed.BitBlt(0, 0, width, height, part, 0, 0, std::uint32_t(blit.rop));
-    }
-    (void)screen->BitBlt(left, top, width, height, composed, 0, 0, SRCCOPY);
+    // Straight onto the screen under one hold of its lock, with no copy of the screen put back
+    // afterwards: a paint of the user-interface thread lands before or after the whole image, and
+    // stays wherever the image is transparent.
+    (void)platform::DrawOnScreenAtOnce(RECT{left, top, left + width, top + height}, [&](platform::CDC& screen) {
+        for (const ScreenBlit& blit : blits) {
+            // The parts are only read; CDC takes a mutable surface.
+            platform::CDC part(const_cast<platform::CSurface*>(&surfaces->Part(blit.part)));
+            (void)screen.BitBlt(left, top, width, height, part, 0, 0, std::uint32_t(blit.rop));
+        }
+    });
 }

@@ -242,6 +242,37 @@ TEST_F(UiWindowPaintTest, ConcurrentScreenContextDrawsFromAnyThreadOverEveryWind
     EXPECT_EQ(m_display.TakePresentedArea(), (RECT{0, 440, 64, 480}));  // what changed was presented
 }
 
+TEST_F(UiWindowPaintTest, ConcurrentDrawingAtOnceHoldsTheScreenUntilItIsDone)
+{
+    (void)m_display.TakePresentedArea();
+    const int presents = m_display.PresentCount();
+    const auto screenIsFree = [this] {
+        bool free = false;
+        std::thread other([&] {
+            free = m_ui.Screen().Mutex().try_lock();
+            if (free)
+                m_ui.Screen().Mutex().unlock();
+        });
+        other.join();
+        return free;
+    };
+    std::thread drawer([&] {
+        EXPECT_TRUE(DrawOnScreenAtOnce(RECT{600, 460, 700, 500}, [&](CDC& screen) {
+            EXPECT_TRUE(screen.FillSolidRect(RECT{0, 0, 640, 480}, kRed));
+            EXPECT_FALSE(screenIsFree()) << "no other drawing can land between the operations";
+            EXPECT_EQ(m_display.PresentCount(), presents) << "nothing half done is shown";
+            EXPECT_TRUE(screen.FillSolidRect(RECT{0, 0, 620, 470}, kBlue));
+        }));
+    });
+    drawer.join();
+    EXPECT_TRUE(screenIsFree());
+    EXPECT_EQ(At(630, 475), ColorToPixel(kRed));
+    EXPECT_EQ(At(610, 465), ColorToPixel(kBlue));
+    EXPECT_EQ(At(599, 475), 0) << "clipped to the area";
+    EXPECT_EQ(m_display.PresentCount(), presents + 1);
+    EXPECT_EQ(m_display.TakePresentedArea(), (RECT{600, 460, 640, 480}));
+}
+
 TEST_F(UiWindowPaintTest, ScreenIsReadBackIntoAMemorySurface)
 {
     CFilledWindow window("w", nullptr, kRed);

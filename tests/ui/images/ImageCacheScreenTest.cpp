@@ -1,5 +1,6 @@
 #include "platform/display/CHeadlessDisplay.h"
 #include "platform/ui/CUiSystem.h"
+#include "platform/ui/WindowApi.h"
 #include "support/ImageFixture.h"
 #include "support/JpegFixture.h"
 #include "support/RecordingPoster.h"
@@ -67,6 +68,38 @@ TEST_F(ImageCacheScreenTest, DrawsWithoutAMaskAndClipsAtTheEdge)
     EXPECT_EQ(m_display.ScreenPixel(619, 0), image_fixture::kBlue);
     EXPECT_EQ(m_display.ScreenPixel(620, 20), image_fixture::kBlue);
     EXPECT_EQ(m_cache.LoadScreenImage(u"\\Images\\Missing"), nullptr);
+}
+
+// A paint of the user-interface thread while the link thread draws an image must stay on the
+// screen where the image is transparent. The painter reads back each value it painted before it
+// paints the next; a drawing that read the screen first and put back that older copy later would
+// show up as a value the painter had already painted over.
+TEST_F(ImageCacheScreenTest, ConcurrentPaintsBesideADrawnImageAreNeverUndone)
+{
+    const image_fixture::Picture mask = InsetMask(320, 240, 8);
+    ASSERT_TRUE(image_fixture::WriteVodWithMask(
+        m_root, u"\\Images\\Big.vod", image_fixture::Cutout(Flat(320, 240, image_fixture::kRed), mask), mask));
+    const std::unique_ptr<IScreenImage> image = m_cache.LoadScreenImage(u"\\Images\\Big");
+    ASSERT_NE(image, nullptr);
+    constexpr int kDraws = 300;
+    std::atomic<int> drawn = 0;
+    std::thread link([&] {
+        for (int i = 0; i < kDraws; ++i) {
+            m_cache.DrawOnScreen(*image, 100, 100, kMasked);
+            drawn.fetch_add(1);
+        }
+    });
+    const std::unique_ptr<platform::CDC> screen = platform::GetScreenDC();
+    ASSERT_NE(screen, nullptr);
+    const RECT beside{102, 102, 103, 103};  // inside the transparent frame
+    int undone = 0;
+    for (Pixel value = 1; drawn.load() < kDraws; value = Pixel(value % 0x7FFF + 1)) {
+        (void)screen->FillRect(beside, platform::CBrush(platform::PixelToColor(value)));
+        undone += screen->GetPixel(beside.left, beside.top) != platform::PixelToColor(value) ? 1 : 0;
+    }
+    link.join();
+    EXPECT_EQ(undone, 0);
+    EXPECT_EQ(m_display.ScreenPixel(100 + 160, 100 + 120), image_fixture::kRed);
 }
 
 // The link thread draws and dumps while the user-interface thread loads, adds scanned images and
