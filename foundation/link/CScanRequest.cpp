@@ -62,11 +62,7 @@ bool CScanRequest::Poll(std::uint32_t now, IBusyIndicator* busy)
         return false;
     }
     if (TickDiff(now, m_deadline) > 0) {
-        if (m_busy == BusyState::Shown && busy != nullptr) {
-            busy->PostBusy(false);
-        }
-        m_busy = BusyState::None;
-        m_state = RequestState::Free;
+        End(busy);
         return true;
     }
     if (m_busy == BusyState::Armed && TickDiff(now, m_warningTime) >= 0) {
@@ -84,12 +80,17 @@ bool CScanRequest::MatchAnswer(std::string_view answerName, IBusyIndicator* busy
     if (m_state != RequestState::Awaiting || answerName != Name()) {
         return false;
     }
+    End(busy);
+    return true;
+}
+
+void CScanRequest::End(IBusyIndicator* busy)
+{
     if (m_busy == BusyState::Shown && busy != nullptr) {
         busy->PostBusy(false);
     }
     m_busy = BusyState::None;
     m_state = RequestState::Free;
-    return true;
 }
 
 std::int32_t CScanRequest::TimeToNextCheck(std::uint32_t now) const

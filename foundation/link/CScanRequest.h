@@ -70,6 +70,9 @@ public:
     void Clear();
 
 private:
+    // Ends an awaited request: the indicator it showed goes off and the record is free.
+    void End(IBusyIndicator* busy);
+
     RequestState m_state = RequestState::Free;
     const ScanCommand* m_row = nullptr;
     BusyState m_busy = BusyState::None;
