@@ -382,7 +382,7 @@ bool CGdiButton::AcceptPress()
 void CGdiButton::OnPress()
 {
     m_clickPending = true;
-    m_repeated = false;
+    m_pressTaken = false;
     if ((m_behaviour & ButtonBehaviour::ToggleCheck) != 0) {
         m_checkLook ^= kLookPressed;
     }
@@ -414,13 +414,14 @@ void CGdiButton::OnTimer(UINT id)
             m_timers.Stop(ButtonTimer::Repeat);
             return;
         }
-        m_repeated = true;
+        m_pressTaken = true;
         Notify(ButtonCode::Clicked);
         Notify(BN_CLICKED);
         return;
     case ButtonTimer::LongPress:
         m_timers.DropOneShot(ButtonTimer::LongPress);
         m_clickPending = false;
+        m_pressTaken = true;
         if (live) {
             Notify(ButtonCode::LongPress);
         }
@@ -500,10 +501,11 @@ LRESULT CGdiButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         OnRelease();
-        if (m_repeated) {
-            // The repeat ticks have clicked: the release lets go without the platform's click, so
-            // a held scroll button stops where the finger is lifted.
-            m_repeated = false;
+        if (m_pressTaken) {
+            // The repeat ticks have clicked, or the long press has fired: the release lets go
+            // without the platform's click, so a held scroll button stops where the finger is
+            // lifted and a long press is not followed by the short press's action.
+            m_pressTaken = false;
             if (GetCapture() == GetSafeHwnd()) {
                 SetPushed(false);
                 (void)ReleaseCapture();

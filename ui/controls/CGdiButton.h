@@ -11,7 +11,8 @@
 //   the first repeat 550 ms after the press, then every 50 ms), the long press (timer 104), click
 //   on press, check looks and the animated background (timer 105);
 // - the click (22) goes out on the release of an accepted press that no repeat or long press
-//   consumed, wherever the touch is lifted.
+//   consumed, wherever the touch is lifted; after a repeat or a long press the release lets go
+//   without the platform's click (code 0) as well.
 //
 // While its window exists the button is in the system's button map under its serial, so the
 // command-state refresh reaches it through ICommandButton. Setters on a button without a window
@@ -268,7 +269,7 @@ private:
     int m_progressCellOffset = 0;
     int m_swallowed = 0;
     bool m_clickPending = false;
-    bool m_repeated = false;  // a repeat tick has clicked during the current press
+    bool m_pressTaken = false;  // a repeat tick or the long press took the current press
     std::uint32_t m_controlId = 0;
     std::uint32_t m_behaviour = 0;
     std::uint32_t m_checkLook = 0;

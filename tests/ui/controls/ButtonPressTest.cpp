@@ -189,8 +189,12 @@ TEST_F(ButtonPressTest, ALongPressFiresAfterItsDelayAndTakesTheClick)
     h.Advance(2600);
     Up(button);
     const std::vector<Note> notes = m_page.Take();
-    ASSERT_EQ(Codes(notes), (std::vector<UINT>{23, 0}));
+    // Neither the click nor the platform's click follows: a page acting on code 0 would run the
+    // short press's action after the long one.
+    ASSERT_EQ(Codes(notes), (std::vector<UINT>{23}));
     EXPECT_EQ(notes[0].time - start, 2500u);
+    EXPECT_EQ(platform::GetCapture(), HWND(0));
+    EXPECT_FALSE(button.IsPushed());
     h.Advance(100);
 
     Down(button);
