@@ -17,6 +17,8 @@ using namespace platform;
 namespace {
 
 constexpr int kButtonStyleOfEntries = 1;  // the button style whose strip settings CID entries take
+// The list's note to itself that its owner has taken a row-button notification.
+constexpr UINT kNotifyTakenMessage = WM_USER + 0x101;
 
 }  // namespace
 
@@ -337,8 +339,12 @@ void CGdiListbox::PostRowNotify(std::uint32_t buttonId)
     if (entry == nullptr || owner == 0 || !IsWindow(owner)) {
         return;
     }
-    ListRowNotify& record = m_notifyRing[m_notifyNext];
-    m_notifyNext = (m_notifyNext + 1) % kNotifyRing;
+    ReclaimNotifyRecords();
+    if (m_notifyFree.empty()) {
+        m_notifyRecords.push_back(std::make_unique<ListRowNotify>());
+        m_notifyFree.push_back(m_notifyRecords.back().get());
+    }
+    ListRowNotify& record = *m_notifyFree.back();
     record.header.hwndFrom = GetSafeHwnd();
     record.header.idFrom = m_controlId;
     record.header.code = int(buttonId);
@@ -346,7 +352,34 @@ void CGdiListbox::PostRowNotify(std::uint32_t buttonId)
     record.symbolCellBase = entry->SymbolCellBase();
     record.value = entry->Value();
     record.text = entry->Text();
-    PostMessage(owner, WM_NOTIFY, WPARAM(m_controlId), LPARAM(&record));
+    if (!PostMessage(owner, WM_NOTIFY, WPARAM(m_controlId), LPARAM(&record))) {
+        return;
+    }
+    m_notifyFree.pop_back();
+    m_notifyPosted.push_back(&record);
+    // Messages are taken in the order they were posted: when this note arrives, the owner has
+    // taken the notification, and its handler has returned unless it runs a nested loop.
+    (void)PostMessage(GetSafeHwnd(), kNotifyTakenMessage, 0, LPARAM(&record));
+}
+
+void CGdiListbox::OnNotifyTaken(const ListRowNotify* record)
+{
+    const auto posted = std::find(m_notifyPosted.begin(), m_notifyPosted.end(), record);
+    if (posted == m_notifyPosted.end()) {
+        return;
+    }
+    m_notifyTaken.push_back(*posted);
+    m_notifyPosted.erase(posted);
+    ReclaimNotifyRecords();
+}
+
+void CGdiListbox::ReclaimNotifyRecords()
+{
+    if (m_owner != nullptr && m_owner->IsInHandler()) {
+        return;
+    }
+    m_notifyFree.insert(m_notifyFree.end(), m_notifyTaken.begin(), m_notifyTaken.end());
+    m_notifyTaken.clear();
 }
 
 bool CGdiListbox::OnCommand(UINT id, UINT code, HWND control)
@@ -368,6 +401,10 @@ bool CGdiListbox::OnCommand(UINT id, UINT code, HWND control)
 
 LRESULT CGdiListbox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kNotifyTakenMessage) {
+        OnNotifyTaken(reinterpret_cast<const ListRowNotify*>(lParam));
+        return 0;
+    }
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
         OnTouchDown(PointX(lParam), PointY(lParam));
         return 0;

@@ -11,8 +11,9 @@
 //   the selection to another entry;
 // - WM_COMMAND (list id, code ListCode::CheckChanged), sent when a tap toggled a check;
 // - WM_NOTIFY (list id, address of a ListRowNotify), posted when a row button is clicked. Each
-//   tap has its own record, one of a ring of kNotifyRing owned by the list, with the entry's text
-//   copied: it stays valid while the list lives and until kNotifyRing further taps.
+//   tap has its own record owned by the list, with the entry's data copied. A record stays as it
+//   is until the owner has handled its notification (also through a modal run in that handler),
+//   however many taps come in the meantime; only then does a later tap reuse it.
 // Nothing is sent or posted to an owner without a window.
 //
 // User-interface thread only.
@@ -23,8 +24,8 @@
 #include "ui/pages/CPageBase.h"
 #include "ui/theme/CImageRef.h"
 
-#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,6 @@ struct ListRowNotify {
 
 class CGdiListbox : public CPageBase {
 public:
-    static constexpr std::size_t kNotifyRing = 16;
     static constexpr int kStyleCount = 5;
 
     // `styleNumber` 0 to 4 (others take style 0).
@@ -137,6 +137,10 @@ private:
     void UpdateScrollButtons();
     void Repaint();
     void PostRowNotify(std::uint32_t buttonId);
+    // The list's own note, posted behind a row-button notification: the owner has taken it.
+    void OnNotifyTaken(const ListRowNotify* record);
+    // Frees the taken records once the owner runs none of its handlers (so none still reads one).
+    void ReclaimNotifyRecords();
     void SendToOwner(UINT code);
     // Draws the rows onto `dc` with the list's top-left at (x, y).
     void DrawList(platform::CDC& dc, int x, int y);
@@ -164,6 +168,10 @@ private:
     std::uint32_t m_controlId = 0;
     CGdiButton m_scrollUp;
     CGdiButton m_scrollDown;
-    std::array<ListRowNotify, kNotifyRing> m_notifyRing{};
-    std::size_t m_notifyNext = 0;
+    // The row-button records: every one made, those free for the next tap, those posted and not
+    // yet taken (in posting order) and those taken whose handling may still run.
+    std::vector<std::unique_ptr<ListRowNotify>> m_notifyRecords;
+    std::vector<ListRowNotify*> m_notifyFree;
+    std::deque<ListRowNotify*> m_notifyPosted;
+    std::vector<ListRowNotify*> m_notifyTaken;
 };

@@ -97,6 +97,9 @@ public:
     HWND ParentWindow() const { return m_parent; }
     CPageBase* ParentPage() const { return FromWindow(m_parent); }
     bool IsModal() const { return m_modal; }
+    // Whether one of the page's message handlers (or its creation) runs now, also one that waits
+    // in a nested message loop.
+    bool IsInHandler() const { return m_scopeDepth > 0; }
     // A child page belongs to its owner and is not deleted with its window.
     bool IsChildPage() const { return m_keep; }
     void SetEraseBackground(bool erase) { m_erase = erase; }

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using controltest::CRecordingPage;
 using controltest::Note;
@@ -247,6 +251,71 @@ TEST_F(ListboxTest, EachRowButtonTapHasItsOwnRecord)
     platform::SendMessage(list.GetSafeHwnd(), WM_COMMAND, MakeCommandWParam(ListButton::Row2403, BN_CLICKED), 0);
     h.RunUntilIdle();
     EXPECT_TRUE(m_page.Take().empty());
+}
+
+TEST_F(ListboxTest, ARecordKeepsItsTapUntilTheOwnerHasHandledIt)
+{
+    CGdiListbox list(0);
+    Fill(list, 6);
+    (void)list.AddRowButton(ListButton::Row2403);
+    ASSERT_TRUE(list.Create(m_page, kListX, kListY, kListId));
+    h.RunUntilIdle();
+    const auto tap = [&](int index) {
+        list.SetSelection(index);
+        platform::SendMessage(list.GetSafeHwnd(), WM_COMMAND, MakeCommandWParam(ListButton::Row2403, BN_CLICKED), 0);
+    };
+    const auto indexes = [](int count, int first) {
+        std::vector<int> rows;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back((first + i) % 6);
+        }
+        return rows;
+    };
+    // What the owner reads from each record while it handles it.
+    std::vector<int> read;
+    std::vector<LPARAM> addresses;
+    std::function<void(const ListRowNotify&)> whileHandling;
+    m_page.onNotify = [&](LPARAM lParam) {
+        const auto& record = *reinterpret_cast<const ListRowNotify*>(lParam);
+        addresses.push_back(lParam);
+        if (auto nested = std::exchange(whileHandling, nullptr)) {
+            nested(record);
+        }
+        read.push_back(record.index);
+        EXPECT_EQ(record.text, u"Entry " + std::u16string(1, char16_t(u'A' + record.index)));
+        return LRESULT(0);
+    };
+
+    // Twenty taps made before the owner handles the first.
+    for (const int row : indexes(20, 1)) {
+        tap(row);
+    }
+    h.RunUntilIdle();
+    EXPECT_EQ(read, indexes(20, 1));
+
+    // Taps that the list takes while the owner's handler waits in a nested loop, as in a modal run.
+    read.clear();
+    whileHandling = [&](const ListRowNotify& record) {
+        (void)platform::PumpMessages();
+        for (const int row : indexes(20, 3)) {
+            tap(row);
+        }
+        (void)platform::PumpMessages();
+        EXPECT_EQ(record.index, 2) << "the record changed under its handler";
+    };
+    tap(2);
+    h.RunUntilIdle();
+    std::vector<int> expected = indexes(20, 3);
+    expected.push_back(2);
+    EXPECT_EQ(read, expected) << "the nested taps come first, the waiting handler last";
+
+    // Handled records serve later taps.
+    const std::vector<LPARAM> used = addresses;
+    read.clear();
+    tap(5);
+    h.RunUntilIdle();
+    EXPECT_EQ(read, std::vector<int>{5});
+    EXPECT_NE(std::find(used.begin(), used.end(), addresses.back()), used.end());
 }
 
 TEST_F(ListboxTest, AStyleWithoutItemOffsetHasNoRowsAndIgnoresTaps)
