@@ -180,7 +180,10 @@ int CPageBase::DoModal(HWND parent, int id, WStringView text)
 
 void CPageBase::EndModal(int result)
 {
-    if (m_modal) {
+    // A page whose window went during its run was closed from outside (with its owner, say,
+    // while a box of one of its handlers ran): its run ends failed, whatever the handler that
+    // returns into it then decides.
+    if (m_modal && GetSafeHwnd() != 0) {
         EndModalLoop(result);
     }
 }

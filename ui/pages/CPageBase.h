@@ -80,13 +80,17 @@ public:
     // a visible popup and a nested message loop runs until EndModal; then the page is hidden,
     // every other page and the main window enabled (also those that were disabled before) and the
     // window destroyed. Returns EndModal's result, or kModalFailed when the window could not be
-    // made (no loop runs) or the loop ended by WM_QUIT (which is posted again for the outer loops).
+    // made (no loop runs), the loop ended by WM_QUIT (which is posted again for the outer loops)
+    // or the window was destroyed from outside before EndModal (a box the page owns then ends
+    // too, and a handler that was waiting in it returns into the page object, which lives on
+    // until its handlers have returned).
     virtual int DoModal(HWND parent, int id, WStringView text);
     // Called by Create before the window exists.
     virtual void OnPreCreate() {}
     // Called after the window is gone, before a self-owning page is deleted.
     virtual void OnPostNcDestroy() {}
-    // Ends the modal loop with `result`; nothing unless the page runs through DoModal.
+    // Ends the modal loop with `result`; nothing unless the page runs through DoModal and its
+    // window still exists.
     virtual void EndModal(int result);
 
     // ---- Fields ----

@@ -1,5 +1,6 @@
 #include "support/PageHarness.h"
 #include "ui/pages/ButtonCodes.h"
+#include "ui/pages/CPageCfgDlgMsgBox.h"
 #include "ui/pages/TestPages.h"
 
 #include "platform/text/Encoding.h"
@@ -201,6 +202,57 @@ TEST_F(PageBaseTest, AModelessPageThatClosesItselfIsDeletedAfterItsHandler)
     EXPECT_EQ(deathsInHandler, 0);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(h.System().FindPage(window), nullptr);
+}
+
+TEST_F(PageBaseTest, APageClosedWhileItsHandlersBoxRunsGetsCancelAndLivesUntilTheHandlerReturns)
+{
+    int deaths = 0;
+    CProbePage* page = Open(u"Asking", kPageLevelDialog, &deaths);
+    const HWND window = page->GetSafeHwnd();
+    int answer = 0;
+    int deathsAfterBox = -1;
+    page->onCommand = [&](UINT id, UINT code) {
+        answer = h.Ui().RunMessageBox(u"Title", u"Sure?", kMsgBoxOkCancel, {}, page->GetSafeHwnd());
+        deathsAfterBox = deaths;
+        page->SetTitle(u"after the box");  // the handler goes on with its page object
+        return true;
+    };
+    // The main window closes the page while its box waits for the operator.
+    h.AnswerModalWith(kMessageBoxId, [&](CPageBase&) { (void)platform::DestroyWindow(window); });
+    (void)platform::SendMessage(window, WM_COMMAND, MakeCommandWParam(2004, BN_CLICKED), 0);
+    EXPECT_EQ(answer, kModalCancel);
+    EXPECT_EQ(deathsAfterBox, 0);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(h.System().FindPage(window), nullptr);
+    EXPECT_THAT(StackTexts(h), ElementsAre("MainWnd"));
+    EXPECT_TRUE(platform::IsWindowEnabled(Main()));
+}
+
+TEST_F(PageBaseTest, AModalPageClosedFromOutsideEndsFailedAlsoWhenItsHandlerEndsItAfterwards)
+{
+    int deaths = 0;
+    CProbePage* opener = Open(u"Opener", kPageLevelDialog, &deaths);
+    const HWND openerWindow = opener->GetSafeHwnd();
+    CProbePage modal(nullptr, kPageLevelDialog);
+    int boxAnswer = 0;
+    // The modal page's OK handler: a box, then the page ends as confirmed.
+    modal.onUser = [&] {
+        boxAnswer = h.Ui().RunMessageBox(u"Title", u"Sure?", kMsgBoxOkCancel, {}, modal.GetSafeHwnd());
+        modal.EndModal(kModalOk);
+    };
+    int result = 0;
+    opener->onCommand = [&](UINT id, UINT code) {
+        result = modal.DoModal(openerWindow, 2512, u"Modal");
+        return true;
+    };
+    h.AnswerModalWith(2512, [&](CPageBase& page) { (void)platform::PostMessage(page.GetSafeHwnd(), WM_USER, 0, 0); });
+    // The opener (and with it the modal page and its box) goes while the box runs.
+    h.AnswerModalWith(kMessageBoxId, [&](CPageBase&) { (void)platform::DestroyWindow(openerWindow); });
+    (void)platform::SendMessage(openerWindow, WM_COMMAND, MakeCommandWParam(2004, BN_CLICKED), 0);
+    EXPECT_EQ(boxAnswer, kModalCancel);
+    EXPECT_EQ(result, kModalFailed) << "a page closed from outside was not confirmed";
+    EXPECT_EQ(deaths, 1);
+    EXPECT_THAT(StackTexts(h), ElementsAre("MainWnd"));
 }
 
 TEST_F(PageBaseTest, LifetimesOfModelessModalAndChildPages)
