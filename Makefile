@@ -31,10 +31,13 @@ test-asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
 
+# Every test under ThreadSanitizer: about half of them start threads (each one over the system
+# object starts its timers, links and workers), and the whole run takes about two minutes; a race
+# report fails its test.
 test-tsan: deps
 	cmake -S . -B $(TSAN) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_SANITIZE=thread -DBW_BENCHMARKS=OFF
 	cmake --build $(TSAN) -j $(JOBS)
-	ctest --test-dir $(TSAN) -j $(JOBS) --output-on-failure -R Concurrent
+	ctest --test-dir $(TSAN) -j $(JOBS) --output-on-failure
 
 # Builds every libFuzzer target with clang and runs each for FUZZTIME seconds from its corpus.
 fuzz: deps
