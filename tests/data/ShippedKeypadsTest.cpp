@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kAlpha01 = 0, kAlphaPath = 3, kNum01 = 4, kNum02 = 5;
+constexpr int kAlpha01 = 0, kAlpha02 = 1, kAlphaPath = 3, kNum01 = 4, kNum02 = 5;
 
 // The first key whose plain code is `code` (a function key's code for function keys).
 std::optional<CKeypadKey> FindKey(const CKeypadLayout& layout, char16_t code)
@@ -75,6 +75,22 @@ TEST_P(ShippedKeypadsTest, LettersFollowTheLanguagesOrderInEveryShiftState)
     const CKeypadLayout& path = m_texts.KeypadLayout(kAlphaPath);
     EXPECT_TRUE(FindKey(path, u'\\').has_value());
     EXPECT_TRUE(FindKey(path, u'.').has_value());
+}
+
+// The scanner's name is typed on Alpha02: every letter in both cases, the digits and the blank.
+TEST_P(ShippedKeypadsTest, TheNameKeypadTypesLettersOfBothCasesDigitsAndBlanks)
+{
+    const CKeypadLayout& name = m_texts.KeypadLayout(kAlpha02);
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        const std::optional<CKeypadKey> key = FindKey(name, letter);
+        ASSERT_TRUE(key.has_value()) << char(letter);
+        EXPECT_EQ(key->GetCode(2), letter - u'a' + u'A') << char(letter);
+    }
+    for (const char16_t c : u"0123456789 -.") {
+        if (c != 0) {
+            EXPECT_TRUE(FindKey(name, c).has_value()) << char(c);
+        }
+    }
 }
 
 TEST_P(ShippedKeypadsTest, TheNumberKeypadsTypeTheLanguagesDecimalSeparator)
