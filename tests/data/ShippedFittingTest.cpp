@@ -1,7 +1,9 @@
 // Every caption of the content-identifier table, every menu strip, every dialog and menu title and
 // the error screen's information lines fit their style's rectangle in both languages in the full
 // size (the fitted drawing's size 0): the drawing would shrink a longer text, but a shrunken
-// caption among full-sized ones reads as a fault. The offenders are listed.
+// caption among full-sized ones reads as a fault. Titles made of a title and a subtitle from the
+// languages fit as well (those naming an error layout may shrink, never be cut). The offenders are
+// listed.
 
 #include "data/ShippedData.h"
 
@@ -67,30 +69,46 @@ protected:
         return style;
     }
 
-    // Whether the text fits in the full size: wrapped to the width (captions) or on one line
-    // (titles and strips).
-    bool Fits(const Style& style, WStringView text, bool wrapped)
+    // Whether the text fits in one of the fitted drawing's sizes 0 to `smallest`: wrapped to the
+    // width (captions) or on one line (titles and strips).
+    bool Fits(const Style& style, WStringView text, bool wrapped, int smallest = 0)
     {
         platform::CSurface surface(640, 480);
         platform::CDC dc(&surface);
         CGdiTextContext context(dc, style.font, 0);
         const RECT rect{0, 0, style.rect.right - style.rect.left, style.rect.bottom - style.rect.top};
-        if (!context.SelectStyleFont(0)) {
-            return false;
+        for (int size = 0; size <= smallest; ++size) {
+            if (!context.SelectStyleFont(size)) {
+                return false;
+            }
+            if (wrapped) {
+                if (DrawWrappedText(context, text, rect, nullptr, 0, 0x100004, DT_WORDBREAK)) {
+                    return true;
+                }
+            } else {
+                const RECT measure = MeasureTextLines(context, RemoveOptionalHyphens(text));
+                if (measure.right < rect.right && measure.bottom <= rect.bottom) {
+                    return true;
+                }
+            }
         }
-        if (wrapped) {
-            return DrawWrappedText(context, text, rect, nullptr, 0, 0x100004, DT_WORDBREAK);
-        }
-        const RECT measure = MeasureTextLines(context, RemoveOptionalHyphens(text));
-        return measure.right < rect.right && measure.bottom <= rect.bottom;
+        return false;
     }
 
-    void Check(const Style& style, const std::string& key, bool wrapped)
+    // The text of `key` in the full size.
+    void Check(const Style& style, const std::string& key, bool wrapped) { Check(style, key, wrapped, {}, 0); }
+    // With a `subtitleKey`, the title a page shows with that subtitle ("<title> : <subtitle>"), in
+    // one of the sizes 0 to `smallest`.
+    void Check(const Style& style, const std::string& key, bool wrapped, const std::string& subtitleKey, int smallest)
     {
         for (auto& [name, language] : m_languages) {
-            const WStringView text = language.GetText(platform::Utf8ToWide(key));
-            if (!text.empty() && !Fits(style, text, wrapped)) {
-                m_offenders += "\n  " + key + " (" + name + ") \"" + platform::WideToUtf8(text) + "\" in " + style.name;
+            WString text(language.GetText(platform::Utf8ToWide(key)));
+            if (!subtitleKey.empty()) {
+                text += u" : " + WString(language.GetText(platform::Utf8ToWide(subtitleKey)));
+            }
+            if (!text.empty() && !Fits(style, text, wrapped, smallest)) {
+                m_offenders += "\n  " + key + (subtitleKey.empty() ? "" : " : " + subtitleKey) + " (" + name + ") \"" +
+                               platform::WideToUtf8(text) + "\" in " + style.name;
             }
         }
     }
@@ -146,6 +164,20 @@ TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFullSize)
         ASSERT_TRUE(CThemeNode(m_theme, "Layout.Menu01").GetRect(".Strip.1.Rect", rect));
         Check(Read("Layout.Menu01.Strip.Default.Text", &rect), strip, false);
         Check(Read("Layout.Menu01.Strip.Pressed.Text", &rect), strip, false);
+    }
+    // The layout editor's and the layout copy's titles with the screen they work on, in the full
+    // size; the error layout pages' titles with the layout they work on (named after its first
+    // code, or by the operator), which may shrink but not be cut.
+    for (const char* screen : {"@Layout.Idle.Title", "@Layout.Scan.Title", "@Layout.Pause.Title"}) {
+        for (const char* title : {"@CfgDlg.LayoutSub.Title", "@CfgDlg.LayoutCopy.Title"}) {
+            Check(dialogTitle, title, false, screen, 0);
+        }
+    }
+    for (const char* code : {"Default", "140", "144", "210", "212", "214", "220", "597", "598", "599", "661", "662"}) {
+        for (const char* title : {"@CfgDlg.LayoutErrorSub.Title", "@CfgDlg.LayoutErrorRen.Title",
+                                  "@CfgDlg.LayoutErrorCopy.Title", "@CfgDlg.LayoutError.SelectCode.Title"}) {
+            Check(dialogTitle, title, false, std::string("@ErrorCode.") + code + ".Title", 2);
+        }
     }
     for (const char* title : {"@Menu.Main.Title", "@Menu.Service1.Title"}) {
         Check(Read("Layout.Menu01.Title.Text"), title, false);

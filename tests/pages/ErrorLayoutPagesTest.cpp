@@ -373,7 +373,7 @@ TEST_F(ErrorLayoutPagesTest, EmptyTitleAndTextShowTheDefault)
         });
         EXPECT_TRUE(h.Tap(1002));
         EXPECT_EQ(h.TextOf(h.FindControl(1002)), u"Jam");
-        EXPECT_EQ(h.ModalRuns().back().title, u"Rename an error screen : Title");
+        EXPECT_EQ(h.ModalRuns().back().title, u"Rename a screen : Title");
         EXPECT_TRUE(h.Tap(2004));
     });
     EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalOk);
