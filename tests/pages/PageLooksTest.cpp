@@ -6,12 +6,25 @@
 
 #include "core/ContentIds.h"
 #include "core/texts/Texts.h"
+#include "pages/calibration/CPageCfgDlgCalPaper.h"
+#include "pages/calibration/CPageCfgDlgWhiteFaderStart.h"
 #include "pages/common/CPageCfgDlgProfileFields.h"
 #include "pages/info/CPageCfgDlgInfo.h"
+#include "pages/settings/CPageCfgDlgPowerDown.h"
+#include "pages/settings/CPageCfgDlgScannerID.h"
+#include "pages/settings/CPageCfgDlgSystemTime.h"
+#include "pages/system/CPageCfgDlgMeasurement.h"
+#include "pages/users/CPageCfgDlgUserAdministration.h"
+#include "platform/gdi/CDC.h"
+#include "platform/text/Encoding.h"
+#include "ui/gdi/CGdiTextContext.h"
+#include "ui/gdi/GdiText.h"
 #include "ui/pages/CPageCfgDlgBase.h"
+#include "ui/theme/CThemeLayouts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +246,103 @@ TEST_P(PageLooksTest, EveryTextOfTheFieldTablesExists)
         h.RunUntilIdle();
     }
     EXPECT_EQ(missing, std::vector<WString>{});
+}
+
+// The field table of a page that has one, or nullptr.
+CFieldTable* FieldsOf(CPageBase* page)
+{
+    if (auto* p = dynamic_cast<CPageCfgDlgProfileFields*>(page)) {
+        return &p->Fields();
+    }
+    if (auto* p = dynamic_cast<CPageCfgDlgCalPaper*>(page)) {
+        return &p->Fields();
+    }
+    if (auto* p = dynamic_cast<CPageCfgDlgWhiteFaderStart*>(page)) {
+        return &p->Fields();
+    }
+    if (auto* p = dynamic_cast<CPageCfgDlgPowerDown*>(page)) {
+        return &p->Fields();
+    }
+    if (auto* p = dynamic_cast<CPageCfgDlgScannerID*>(page)) {
+        return &p->Fields();
+    }
+    if (auto* p = dynamic_cast<CPageCfgDlgSystemTime*>(page)) {
+        return &p->Fields();
+    }
+    if (auto* p = dynamic_cast<CPageCfgDlgMeasurement*>(page)) {
+        return &p->Fields();
+    }
+    if (auto* p = dynamic_cast<CPageCfgDlgUserAdministration*>(page)) {
+        return &p->Fields();
+    }
+    return nullptr;
+}
+
+// Whether `text` fits the button's text area on one line in the full size of its style's font,
+// as the button's one-line drawing measures it before it would shrink the text.
+bool FitsInFullSize(const CGdiButton& button, WStringView text)
+{
+    const RECT& r = button.Rect();
+    const RECT control{0, 0, r.right - r.left, r.bottom - r.top};
+    const CTextStyle& style = ThemeLayouts()
+                                  .ButtonStyle(button.ThemeStyle())
+                                  .SelectByHeight(int(control.bottom))
+                                  .State(ButtonState::Default)
+                                  .text;
+    const RECT area = style.GetTextArea(control);
+    platform::CSurface surface(640, 480);
+    platform::CDC dc(&surface);
+    CGdiTextContext context(dc, style.font.logFont, 0);
+    if (!context.SelectStyleFont(0)) {
+        return false;
+    }
+    WString flat(text);
+    std::replace(flat.begin(), flat.end(), u'\n', u' ');
+    const RECT measure = MeasureTextLines(context, flat);
+    return measure.right - measure.left < area.right - area.left && measure.bottom - measure.top <= area.bottom - area.top;
+}
+
+// Every label of a field table fits its label, and every text its value button can show (each
+// entry of a list, the smallest and largest number of a keypad, the text shown now) fits the
+// value button, in the full size: a shrunken text among full-sized ones reads as a fault.
+TEST_P(PageLooksTest, EveryTextOfTheFieldTablesFitsItsFieldInTheFullSize)
+{
+    std::string offenders;
+    int checked = 0;
+    for (const std::uint32_t id :
+         {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation, Cid::PagePatchEvents,
+          Cid::PageShutter, Cid::PageCalPaper, Cid::PageWhiteFader, Cid::PagePowerDown, Cid::PageScannerId,
+          Cid::PageSystemTime, Cid::PageMeasurement, Cid::PageUserAdministration}) {
+        const HWND window = h.Ui().Factory().Open(id, h.MainWindow().Handle());
+        h.RunUntilIdle();
+        CPageBase* page = CPageBase::FindRegistered(window);
+        CFieldTable* fields = FieldsOf(page);
+        ASSERT_NE(fields, nullptr) << id;
+        for (int row = 0; row < fields->Count(); ++row) {
+            CGdiValueField& field = fields->Field(row);
+            const FieldRow& info = fields->Row(row);
+            std::vector<std::pair<const CGdiButton*, WString>> texts{
+                {&field.LabelButton(), field.LabelButton().GetText()}};
+            for (int i = 0; i < field.Count(); ++i) {
+                texts.emplace_back(&field.ValueButton(), field.GetTextAt(i));
+            }
+            if (field.Kind() == ValueKind::Number || field.Kind() == ValueKind::Unit) {
+                for (const std::int32_t key : {info.minimum, info.maximum, field.GetValue()}) {
+                    texts.emplace_back(&field.ValueButton(), field.FormatValue(key));
+                }
+            }
+            for (const auto& [button, text] : texts) {
+                ++checked;
+                if (!FitsInFullSize(*button, text)) {
+                    offenders += "\n  " + std::to_string(id) + " " + info.subKey + " \"" + platform::WideToUtf8(text) + "\"";
+                }
+            }
+        }
+        (void)platform::DestroyWindow(window);
+        h.RunUntilIdle();
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_TRUE(offenders.empty()) << "texts that do not fit their field:" << offenders;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PageLooksTest, ::testing::Values(7, 9),

@@ -55,7 +55,7 @@ TEST_F(ShutterPageTest, ShowsTheBlockOfItsFunctionAndWritesItBackUnchanged)
         EXPECT_EQ(ValueText(1008), u"Rear");
         EXPECT_EQ(ValueText(1010), u"Top");
         NextSubPage();
-        EXPECT_EQ(ValueText(1020), u"From here on to the top");
+        EXPECT_EQ(ValueText(1020), u"From here to the top");
         EXPECT_EQ(ValueText(1022), u"No function");
         EXPECT_EQ(Ok(), Lines{});
         EXPECT_EQ(Words(Current(), block), SortBlock());
