@@ -193,4 +193,30 @@ TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFullSize)
     EXPECT_TRUE(m_offenders.empty()) << "texts that do not fit their place:" << m_offenders;
 }
 
+// Every message of the boxes fits the box without being cut: a text without line feeds on one line
+// (the box shrinks it, and cuts it at the smallest size), each line of one with them.
+TEST_F(ShippedFittingTest, EveryMessageFitsTheMessageBox)
+{
+    const Style box = Read("Layout.CfgDlg.MsgBox.Default.Text.Default.Text");
+    for (auto& [name, language] : m_languages) {
+        for (std::int32_t i = 0; i < language.Count(); ++i) {
+            const std::string key = platform::WideToUtf8(language.KeyAt(i).value_or(u""));
+            if (key.rfind("@MsgBox.", 0) != 0 || key.ends_with(".Title")) {
+                continue;
+            }
+            const WString text(language.TextAt(i).value_or(u""));
+            std::size_t start = 0;
+            while (start <= text.size()) {
+                const std::size_t end = std::min(text.find(u'\n', start), text.size());
+                const WString line = text.substr(start, end - start);
+                if (!Fits(box, line, false, 2)) {
+                    m_offenders += "\n  " + key + " (" + name + ") \"" + platform::WideToUtf8(line) + "\"";
+                }
+                start = end + 1;
+            }
+        }
+    }
+    EXPECT_TRUE(m_offenders.empty()) << "messages that do not fit the box:" << m_offenders;
+}
+
 }  // namespace
