@@ -345,6 +345,68 @@ TEST_P(PageLooksTest, EveryTextOfTheFieldTablesFitsItsFieldInTheFullSize)
     EXPECT_TRUE(offenders.empty()) << "texts that do not fit their field:" << offenders;
 }
 
+// The visible controls of a page window, with their screen rectangles.
+std::vector<std::pair<HWND, RECT>> VisibleControls(HWND page)
+{
+    std::vector<std::pair<HWND, RECT>> controls;
+    for (HWND child = platform::GetWindow(page, GW_CHILD); child != 0; child = platform::GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        if (platform::IsWindowVisible(child) && platform::GetWindowRect(child, rect)) {
+            controls.emplace_back(child, rect);
+        }
+    }
+    return controls;
+}
+
+// On every sub-page of every page, the controls lie on the screen and none covers another (a
+// covered control's text or picture would be hidden or drawn over).
+TEST_P(PageLooksTest, NoControlLeavesTheScreenOrCoversAnother)
+{
+    h.System().Values().words.featureBits = 3;
+    std::string offenders;
+    std::size_t checked = 0;
+    for (const std::uint32_t id :
+         {Cid::PageFeederMode, Cid::PageDoublePaper, Cid::PagePaperClip, Cid::PageSeparation, Cid::PagePatchEvents,
+          Cid::PageShutter, Cid::PageSortRun, Cid::PageCalPaper, Cid::PageWhiteFader, Cid::PagePedal,
+          Cid::PagePowerDown, Cid::PageScannerId, Cid::PageSystemTime, Cid::PageConnection, Cid::PageIdentification,
+          Cid::PageLanguage, Cid::PageMeasurement, Cid::PageInkLevel, Cid::PageInfo, Cid::PageMaintenance,
+          Cid::PageProfiles, Cid::PageLayoutMain, Cid::PageUserAdministration, Cid::PageSensors}) {
+        const HWND window = h.Ui().Factory().Open(id, h.MainWindow().Handle());
+        h.RunUntilIdle();
+        auto* page = dynamic_cast<CPageCfgDlgBase*>(CPageBase::FindRegistered(window));
+        ASSERT_NE(page, nullptr) << id;
+        const int count = std::max(1, page->SubPages().Count());
+        for (int sub = 0; sub < count; ++sub) {
+            const std::vector<std::pair<HWND, RECT>> controls = VisibleControls(window);
+            checked += controls.size();
+            const auto name = [&](HWND control) {
+                return std::to_string(id) + "." + std::to_string(sub + 1) + " control " +
+                       std::to_string(platform::GetDlgCtrlID(control));
+            };
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const RECT& a = controls[i].second;
+                if (a.left < 0 || a.top < 0 || a.right > 640 || a.bottom > 480) {
+                    offenders += "\n  " + name(controls[i].first) + " leaves the screen";
+                }
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    const RECT& b = controls[j].second;
+                    if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+                        offenders += "\n  " + name(controls[i].first) + " and " +
+                                     std::to_string(platform::GetDlgCtrlID(controls[j].first)) + " overlap";
+                    }
+                }
+            }
+            if (count > 1) {
+                ASSERT_TRUE(h.Tap(2005));
+            }
+        }
+        (void)platform::DestroyWindow(window);
+        h.RunUntilIdle();
+    }
+    EXPECT_GT(checked, 200u);
+    EXPECT_TRUE(offenders.empty()) << offenders;
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PageLooksTest, ::testing::Values(7, 9),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 7 ? "German" : "English";
