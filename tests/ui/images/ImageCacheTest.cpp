@@ -336,8 +336,11 @@ TEST_F(ImageCacheTest, AnEvictedVodReloadsIntoItsOldEntry)
     EXPECT_EQ(small.LockCount(names[0]), 0);
     EXPECT_EQ(small.LockCount(names[1]), -1);
     const std::size_t capacity = small.EntryCapacity();
+    const CImageCache::LoadCounts loads = small.Loads();
     CImageHandle again;
     ASSERT_TRUE(small.LoadVod(names[0], again));
+    EXPECT_EQ(small.Loads(), (CImageCache::LoadCounts{loads.hits, loads.misses + 1}))
+        << "a known name whose block was evicted is read again: a miss";
     EXPECT_EQ(again.index, 0);
     EXPECT_EQ(again.Pixels()[100], 1);
     EXPECT_EQ(small.LockCount(names[1]), 0) << "the next oldest made room";
