@@ -324,33 +324,52 @@ TEST_F(LayoutPagesTest, OkWithoutAChangeCommitsNothing)
     EXPECT_TRUE(h.MainWindow().m_posted.empty());
 }
 
-// Copy from the scan layout into the idle one drops what the idle screen does not allow; Delete
-// goes back to what the profile's file holds, Delete all to the defaults, each disabled while the
-// layout equals it already.
+// Copy from another profile's scan layout and from the own one into the idle layout drops what
+// the idle screen does not allow; Delete goes back to what the profile's file holds, Delete all to
+// the defaults, each disabled while the layout equals it already.
 TEST_F(LayoutPagesTest, CopyDeleteAndDeleteAllOfAScreenLayout)
 {
+    constexpr std::int32_t kOther = 2;
     CProfile copy = *h.System().Profiles().GetCurrent();
+    ASSERT_NE(copy.GetNumber(), kOther);
     std::uint32_t scanOnly = 0;
-    for (int i = 0; i < GetContentIdCount() && scanOnly == 0; ++i) {
+    std::uint32_t scanAndIdle = 0;
+    for (int i = 0; i < GetContentIdCount(); ++i) {
         const ContentIdInfo* row = GetContentIdByIndex(i);
-        if ((row->allowedStates & Mode(kScan).stateBit) != 0 && (row->allowedStates & kIdleBit) == 0) {
+        const bool scan = (row->allowedStates & Mode(kScan).stateBit) != 0;
+        const bool idle = (row->allowedStates & kIdleBit) != 0;
+        if (scan && !idle && scanOnly == 0) {
             scanOnly = row->id;
+        } else if (scan && idle && scanAndIdle == 0 && row->id != copy.Current().m_screens[kScan].m_pages[1][8]) {
+            scanAndIdle = row->id;
         }
     }
     ASSERT_NE(scanOnly, 0u);
+    ASSERT_NE(scanAndIdle, 0u);
     copy.Current().m_screens[kScan].m_pages[1][9] = scanOnly;
+    // The other profile's scan layout differs from the own one in a cell the idle screen keeps.
+    CProfile& other = *h.System().Profiles().GetProfile(kOther);
+    other.Current().m_screens[kScan] = copy.Current().m_screens[kScan];
+    other.Current().m_screens[kScan].m_pages[1][8] = scanAndIdle;
     const CScreenLayout opening = copy.Current().m_screens[kIdle];
     CPageCfgDlgLayoutEx page(copy, kIdle);
-    CScreenLayout filtered = copy.Current().m_screens[kScan];
-    filtered.m_kind = kIdle;
-    filtered.FilterCells();
+    const auto filteredScan = [](const CProfile& profile) {
+        CScreenLayout filtered = profile.Current().m_screens[kScan];
+        filtered.m_kind = kIdle;
+        filtered.FilterCells();
+        return filtered;
+    };
+    const CScreenLayout filtered = filteredScan(copy);
+    const CScreenLayout filteredOther = filteredScan(other);
     ASSERT_FALSE(CPageCfgDlgLayoutSub::SameCells(filtered, copy.Current().m_screens[kScan]))
         << "the scan layout holds functions the idle screen does not allow";
+    ASSERT_FALSE(CPageCfgDlgLayoutSub::SameCells(filtered, filteredOther));
     const auto enabled = [this](int id) { return h.IsEnabled(h.FindControl(id)); };
-    const auto copyScan = [&] {
-        Answer(CPageCfgDlgLayoutCopy::kDialogId, [&](CPageBase& base) {
+    const auto copyScan = [&](std::int32_t from) {
+        Answer(CPageCfgDlgLayoutCopy::kDialogId, [&, from](CPageBase& base) {
             auto& chooser = dynamic_cast<CPageCfgDlgLayoutCopy&>(base);
             EXPECT_FALSE(enabled(2009)) << "the target itself";
+            chooser.ProfileField().SetValue(from);
             chooser.KindField().SetValue(kScan);
             chooser.Refresh(false);
             EXPECT_TRUE(h.Tap(2009));
@@ -362,13 +381,14 @@ TEST_F(LayoutPagesTest, CopyDeleteAndDeleteAllOfAScreenLayout)
         EXPECT_FALSE(h.IsEnabled(h.FindControl(1002)));
         EXPECT_EQ(enabled(2010), !CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Stored()));
         EXPECT_EQ(enabled(2013), !CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Defaults()));
-        copyScan();
-        EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), filtered));
+        copyScan(kOther);
+        EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), filteredOther));
         EXPECT_TRUE(enabled(2004) && enabled(2010) && enabled(2013));
         EXPECT_TRUE(h.Tap(2010));
         EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Stored()));
         EXPECT_FALSE(enabled(2010));
-        copyScan();
+        copyScan(copy.GetNumber());
+        EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), filtered));
         EXPECT_TRUE(h.Tap(2013));
         EXPECT_TRUE(CPageCfgDlgLayoutSub::SameCells(page.ScreenLayout(), page.Defaults()));
         EXPECT_FALSE(enabled(2013));
