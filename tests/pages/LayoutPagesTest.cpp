@@ -2,6 +2,7 @@
 
 #include "core/ContentIdTable.h"
 #include "core/ContentIds.h"
+#include "core/texts/CTextResources.h"
 #include "pages/layout/CPageCfgDlgCIDRename.h"
 #include "pages/layout/CPageCfgDlgLayoutCopy.h"
 #include "pages/layout/CPageCfgDlgLayoutError.h"
@@ -9,6 +10,8 @@
 #include "pages/layout/CPageCfgDlgLayoutEx.h"
 #include "pages/layout/CPageCfgDlgLayoutMain.h"
 #include "pages/layout/CPageCfgDlgLayoutSub.h"
+#include "support/CompileSource.h"
+#include "tools/langc/CLanguageCompiler.h"
 #include "ui/controls/CListEntry.h"
 #include "ui/controls/CPageKeypad.h"
 #include "ui/pages/CPageListbox.h"
@@ -508,6 +511,38 @@ TEST_F(LayoutPagesTest, RenamingAFunctionFindsItsRecordByContentId)
     EXPECT_EQ(copy.FindFunctionKey(Cid::Func3)->m_name, u"Rescan");
     EXPECT_EQ(copy.FindFunctionKey(Cid::Func1)->m_name, u"");
     EXPECT_EQ(copy.FindFunctionKey(Cid::Func4)->m_name, u"Archive");
+}
+
+// Function texts that sort out of the functions' order: the second row after sorting is
+// function 4, and its rename button renames function 4.
+TEST_F(LayoutPagesTest, RenamingTheSecondRowAfterSortingRenamesItsFunction)
+{
+    const auto image = CompileSource<CLanguageCompiler>("functions.lang", "Global.Name = Functions\n"
+                                                                          "@CIDButton.Func.1 = Delta\n"
+                                                                          "@CIDButton.Func.2 = Alpha\n"
+                                                                          "@CIDButton.Func.3 = Charlie\n"
+                                                                          "@CIDButton.Func.4 = Bravo\n"
+                                                                          "@CfgDlg.CIDRename.Rename.Title = Name\n");
+    ASSERT_NE(CTextResources::Current(), nullptr);
+    ASSERT_TRUE(CTextResources::Current()->Database().LoadImage(image.data(), image.size()));
+    CProfile copy = *h.System().Profiles().GetCurrent();
+    CPageCfgDlgCIDRename page(copy);
+    Answer(CPageCfgDlgCIDRename::kDialogId, [&](CPageBase&) {
+        EXPECT_EQ(Values(page.List()), (std::vector<std::int32_t>{4061, 4063, 4062, 4060}));
+        page.List().SetSelection(1);
+        Answer(CPageKeypad::kDialogId, [](CPageBase& keypad) {
+            dynamic_cast<CPageKeypad&>(keypad).SetValueText(u"Rescan");
+            keypad.EndModal(kModalOk);
+        });
+        EXPECT_TRUE(h.Tap(int(CPageCfgDlgCIDRename::kRenameButtonId)));
+        EXPECT_EQ(h.ModalRuns().back().title, u"Name : Bravo");
+        EXPECT_EQ(page.List().EntryAt(1)->Text(), u"Bravo (Rescan)");
+        EXPECT_TRUE(h.Tap(2004));
+    });
+    EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalOk);
+    for (const std::uint32_t id : {Cid::Func1, Cid::Func2, Cid::Func3, Cid::Func4}) {
+        EXPECT_EQ(copy.FindFunctionKey(id)->m_name, id == Cid::Func4 ? u"Rescan" : u"") << id;
+    }
 }
 
 // Pictures of the layout pages on the shipped theme (kept as test artifacts to be looked at).
