@@ -275,7 +275,12 @@ TEST_F(ErrorLayoutPagesTest, TheDoubleFeedLayoutNeedsAnAnswer)
     h.AnswerModalWith(CPageCfgDlgLayoutErrorSub::kDialogId, [&](CPageBase&) {
         EXPECT_FALSE(Enabled(2004));
         editor.StoreChoice(Cid::DoublePaperNo, 2, 1);
-        EXPECT_TRUE(Enabled(2004));
+        // A tap on a disabled OK would leave the run waiting for ever: the test fails instead.
+        if (!Enabled(2004)) {
+            ADD_FAILURE() << "OK stays disabled with the answer placed";
+            editor.EndModal(kModalCancel);
+            return;
+        }
         EXPECT_TRUE(h.Tap(2004));
     });
     EXPECT_EQ(editor.RunModal(h.MainWindow().Handle()), kModalOk);
