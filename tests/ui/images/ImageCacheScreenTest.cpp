@@ -81,6 +81,9 @@ TEST_F(ImageCacheScreenTest, ConcurrentPaintsBesideADrawnImageAreNeverUndone)
         m_root, u"\\Images\\Big.vod", image_fixture::Cutout(Flat(320, 240, image_fixture::kRed), mask), mask));
     const std::unique_ptr<IScreenImage> image = m_cache.LoadScreenImage(u"\\Images\\Big");
     ASSERT_NE(image, nullptr);
+    // Before the link thread starts, so that a failed assertion leaves no thread running.
+    const std::unique_ptr<platform::CDC> screen = platform::GetScreenDC();
+    ASSERT_NE(screen, nullptr);
     constexpr int kDraws = 300;
     std::atomic<int> drawn = 0;
     std::thread link([&] {
@@ -89,8 +92,6 @@ TEST_F(ImageCacheScreenTest, ConcurrentPaintsBesideADrawnImageAreNeverUndone)
             drawn.fetch_add(1);
         }
     });
-    const std::unique_ptr<platform::CDC> screen = platform::GetScreenDC();
-    ASSERT_NE(screen, nullptr);
     const RECT beside{102, 102, 103, 103};  // inside the transparent frame
     int undone = 0;
     for (Pixel value = 1; drawn.load() < kDraws; value = Pixel(value % 0x7FFF + 1)) {
