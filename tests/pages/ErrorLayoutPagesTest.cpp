@@ -269,22 +269,28 @@ TEST_F(ErrorLayoutPagesTest, TheDoubleFeedLayoutNeedsAnAnswer)
         EXPECT_TRUE(Enabled(2014));
         page.EndModal(kModalCancel);
     });
-    CErrorLayout layout = Layouts()[6];
-    CPageCfgDlgLayoutErrorSub editor(layout, u"");
-    EXPECT_EQ(editor.StateMask(), 64u);
-    h.AnswerModalWith(CPageCfgDlgLayoutErrorSub::kDialogId, [&](CPageBase&) {
-        EXPECT_FALSE(Enabled(2004));
-        editor.StoreChoice(Cid::DoublePaperNo, 2, 1);
-        // A tap on a disabled OK would leave the run waiting for ever: the test fails instead.
-        if (!Enabled(2004)) {
-            ADD_FAILURE() << "OK stays disabled with the answer placed";
-            editor.EndModal(kModalCancel);
-            return;
-        }
-        EXPECT_TRUE(h.Tap(2004));
-    });
-    EXPECT_EQ(editor.RunModal(h.MainWindow().Handle()), kModalOk);
-    EXPECT_TRUE(layout.HasContentId(Cid::DoublePaperNo));
+    // Each of the three answers allows OK; another function does not.
+    for (const std::uint32_t answer : {Cid::DoublePaperYes, Cid::DoublePaperNo, Cid::DoublePaperCancel}) {
+        SCOPED_TRACE(answer);
+        CErrorLayout layout = Layouts()[6];
+        CPageCfgDlgLayoutErrorSub editor(layout, u"");
+        EXPECT_EQ(editor.StateMask(), 64u);
+        h.AnswerModalWith(CPageCfgDlgLayoutErrorSub::kDialogId, [&](CPageBase&) {
+            EXPECT_FALSE(Enabled(2004));
+            editor.StoreChoice(Cid::Stop, 0, 1);
+            EXPECT_FALSE(Enabled(2004)) << "no answer placed yet";
+            editor.StoreChoice(answer, 2, 1);
+            // A tap on a disabled OK would leave the run waiting for ever: the test fails instead.
+            if (!Enabled(2004)) {
+                ADD_FAILURE() << "OK stays disabled with the answer placed";
+                editor.EndModal(kModalCancel);
+                return;
+            }
+            EXPECT_TRUE(h.Tap(2004));
+        });
+        EXPECT_EQ(editor.RunModal(h.MainWindow().Handle()), kModalOk);
+        EXPECT_TRUE(layout.HasContentId(answer));
+    }
 }
 
 // One filled page shows two; filling the second adds a third; OK drops the empty ones.
