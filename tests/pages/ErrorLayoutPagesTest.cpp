@@ -370,6 +370,48 @@ TEST_F(ErrorLayoutPagesTest, ChoosingAnotherProfileOffersItsLayouts)
     EXPECT_EQ(Layouts()[7].m_title, u"Other's jam");
 }
 
+// Rename and Copy from the error-layout page: OK hands the page's copy back and the entry shows
+// the new title, Cancel leaves the layout as it was.
+TEST_F(ErrorLayoutPagesTest, RenameAndCopyTakeTheirChangeOnlyOnOk)
+{
+    Layouts()[7].m_title = u"Seven";
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        const CErrorLayout before = Layouts()[6];
+        const auto close = [&] { EXPECT_TRUE(h.Tap(confirm ? 2009 : 2003)); };
+        (void)Run([&](CPageCfgDlgLayoutError& page) {
+            page.ActualField().SetValue(6);
+            page.Refresh(false);
+            const WString title = page.ActualField().GetValueText();
+            h.AnswerModalWith(CPageCfgDlgLayoutErrorRen::kDialogId, [&](CPageBase&) {
+                h.AnswerModalWith(CPageKeypad::kDialogId, [](CPageBase& keypad) {
+                    dynamic_cast<CPageKeypad&>(keypad).SetValueText(u"Jam");
+                    keypad.EndModal(kModalOk);
+                });
+                EXPECT_TRUE(h.Tap(1002));
+                EXPECT_TRUE(h.Tap(confirm ? 2004 : 2003));
+            });
+            EXPECT_TRUE(h.Tap(2014));
+            EXPECT_EQ(Layouts()[6].m_title, confirm ? u"Jam" : before.m_title);
+            EXPECT_EQ(page.ActualField().GetValueText(), confirm ? u"Jam" : title);
+
+            h.AnswerModalWith(CPageCfgDlgLayoutErrorCopy::kDialogId, [&](CPageBase& base) {
+                auto& copy = dynamic_cast<CPageCfgDlgLayoutErrorCopy&>(base);
+                copy.LayoutField().SetValue(7);
+                copy.Refresh(false);
+                close();
+            });
+            EXPECT_TRUE(h.Tap(2009));
+            EXPECT_EQ(Layouts()[6].Differs(Layouts()[7]), !confirm);
+            EXPECT_EQ(page.ActualField().GetValueText(), confirm ? u"Seven" : title);
+            page.EndModal(kModalOk);
+        });
+        if (!confirm) {
+            EXPECT_FALSE(Layouts()[6].Differs(before));
+        }
+    }
+}
+
 TEST_F(ErrorLayoutPagesTest, EmptyTitleAndTextShowTheDefault)
 {
     CErrorLayout layout;
