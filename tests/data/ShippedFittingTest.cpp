@@ -193,6 +193,28 @@ TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFullSize)
     EXPECT_TRUE(m_offenders.empty()) << "texts that do not fit their place:" << m_offenders;
 }
 
+// The error codes' descriptions with their number, as the error layout page lists them to choose
+// from (list style 2), fit their rows in the full size, and in the chosen entry's bold without
+// being cut.
+TEST_F(ShippedFittingTest, EveryErrorCodeDescriptionFitsItsListRow)
+{
+    for (const char* look : {"Default", "Pressed"}) {
+        const int smallest = std::string(look) == "Default" ? 0 : 2;
+        const Style row = Read(std::string("Listbox.Listbox03.Item.") + look + ".Text");
+        for (const char* code : {"140", "144", "210", "212", "214", "220", "597", "598", "599", "661", "662"}) {
+            for (auto& [name, language] : m_languages) {
+                const std::string key = std::string("@ErrorCode.") + code + ".Desc";
+                const WString text = WString(language.GetText(platform::Utf8ToWide(key))) + u" (" +
+                                     platform::Utf8ToWide(code) + u")";
+                if (!Fits(row, text, true, smallest)) {
+                    m_offenders += "\n  " + key + " (" + name + ") \"" + platform::WideToUtf8(text) + "\" " + look;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(m_offenders.empty()) << "descriptions that do not fit their row:" << m_offenders;
+}
+
 // Every message of the boxes fits the box without being cut: a text without line feeds on one line
 // (the box shrinks it, and cuts it at the smallest size), each line of one with them.
 TEST_F(ShippedFittingTest, EveryMessageFitsTheMessageBox)
