@@ -302,9 +302,26 @@ bool FitsInFullSize(const CGdiButton& button, WStringView text)
     return measure.right - measure.left < area.right - area.left && measure.bottom - measure.top <= area.bottom - area.top;
 }
 
+// Whether `text` fits a list row's text style wrapped, in one of the sizes 0 to `smallest`.
+bool FitsListRow(const CTextStyle& style, WStringView text, int smallest)
+{
+    platform::CSurface surface(640, 480);
+    platform::CDC dc(&surface);
+    CGdiTextContext context(dc, style.font.logFont, 0);
+    const RECT rect{0, 0, style.rect.right - style.rect.left, style.rect.bottom - style.rect.top};
+    for (int size = 0; size <= smallest; ++size) {
+        if (context.SelectStyleFont(size) && DrawWrappedText(context, text, rect, nullptr, 0, style.align, DT_WORDBREAK)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Every label of a field table fits its label, and every text its value button can show (each
 // entry of a list, the smallest and largest number of a keypad, the text shown now) fits the
-// value button, in the full size: a shrunken text among full-sized ones reads as a fault.
+// value button, in the full size: a shrunken text among full-sized ones reads as a fault. The
+// entries of a list field fit the rows of the list page it opens (the chosen one's bold without
+// being cut).
 TEST_P(PageLooksTest, EveryTextOfTheFieldTablesFitsItsFieldInTheFullSize)
 {
     std::string offenders;
@@ -323,8 +340,15 @@ TEST_P(PageLooksTest, EveryTextOfTheFieldTablesFitsItsFieldInTheFullSize)
             const FieldRow& info = fields->Row(row);
             std::vector<std::pair<const CGdiButton*, WString>> texts{
                 {&field.LabelButton(), field.LabelButton().GetText()}};
+            const CListStyle& list = ThemeLayouts().ListStyle(info.listStyle);
             for (int i = 0; i < field.Count(); ++i) {
                 texts.emplace_back(&field.ValueButton(), field.GetTextAt(i));
+                if (info.click == FieldClick::List &&
+                    (!FitsListRow(list.itemText, field.GetTextAt(i), 0) ||
+                     !FitsListRow(list.itemPressedText, field.GetTextAt(i), 2))) {
+                    offenders += "\n  " + std::to_string(id) + " " + info.subKey + " \"" +
+                                 platform::WideToUtf8(field.GetTextAt(i)) + "\" in its list";
+                }
             }
             if (field.Kind() == ValueKind::Number || field.Kind() == ValueKind::Unit) {
                 for (const std::int32_t key : {info.minimum, info.maximum, field.GetValue()}) {
