@@ -293,7 +293,8 @@ TEST_F(ErrorLayoutPagesTest, TheDoubleFeedLayoutNeedsAnAnswer)
     }
 }
 
-// One filled page shows two; filling the second adds a third; OK drops the empty ones.
+// One filled page shows two; filling the second adds a third; OK drops the empty ones; the first
+// two pages always stay.
 TEST_F(ErrorLayoutPagesTest, TheCellEditorKeepsOneEmptyPageAtTheEnd)
 {
     CErrorLayout layout;
@@ -317,6 +318,14 @@ TEST_F(ErrorLayoutPagesTest, TheCellEditorKeepsOneEmptyPageAtTheEnd)
     EXPECT_EQ(editor.RunModal(h.MainWindow().Handle()), kModalOk);
     ASSERT_EQ(layout.m_pages.Count(), 2);
     EXPECT_EQ(layout.m_pages[1][9], Cid::Stop);
+
+    // A new layout's one page filled and emptied again: the first two pages stay.
+    CErrorLayout fresh;
+    CPageCfgDlgLayoutErrorSub blank(fresh, u"");
+    blank.StoreChoice(Cid::Start, 0, 0);
+    EXPECT_EQ(fresh.m_pages.Count(), 2);
+    blank.StoreChoice(kEmptyCellId, 0, 0);
+    EXPECT_EQ(fresh.m_pages.Count(), 2);
 }
 
 // A profile without layouts from index 6 offers nothing to copy.
