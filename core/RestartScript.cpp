@@ -64,10 +64,13 @@ Kind KindOf(WStringView path)
     return Kind::None;
 }
 
-// A name that the script could not carry on one line or inside its quotes is left alone.
+// A name that the script could not carry as it is, on one line or inside its quotes, is left
+// alone: the Updater replaces every "%(...)" in a value (an account may be named "%()", whose
+// folder would then read as the whole users folder).
 bool IsWritable(WStringView path)
 {
-    return std::none_of(path.begin(), path.end(), [](WChar c) { return c < 0x20 || c == u'"'; });
+    return std::none_of(path.begin(), path.end(), [](WChar c) { return c < 0x20 || c == u'"'; }) &&
+           path.find(u"%(") == WStringView::npos;
 }
 
 // The folded paths of one kind.

@@ -103,4 +103,36 @@ TEST(RestartScriptRun, TheUpdaterInstallsWhatTheImportBrought)
     EXPECT_EQ(after, expected);
 }
 
+TEST(RestartScriptRun, AFolderNameThatReadsAsATokenIsLeftAloneRatherThanWideningTheDeletion)
+{
+    // The Updater replaces "%(...)" in every value: a deletion of "Users\%()\" would run on the
+    // whole users folder, the user folders just imported included.
+    TempRoot root;
+    ASSERT_TRUE(root.MakeFile(kProgram + u"Users\\%()\\DataProfile_08.prf.1", "old"));
+    ASSERT_TRUE(root.MakeFile(kProgram + u"Users\\Bert%(pid)\\DataProfile_08.prf.1", "old"));
+    ASSERT_TRUE(root.MakeFile(kProgram + u"Users\\Bert\\DataProfile_08.prf.1", "old"));
+    ASSERT_TRUE(root.MakeFile(kImport + u"Users\\Anna\\DataProfile_08.prf.1", "new"));
+
+    const WString text = BuildRestartScript(kRestoreBlocks, ListRestartFolders());
+    EXPECT_EQ(text.find(u"%("), WString::npos) << platform::WideToUtf8(text);
+    CTextFile writer;
+    writer.Insert(text);
+    ASSERT_TRUE(writer.Save(u"\\Temp\\ReBoot.txt", TextEncoding::Utf16Le, true));
+    UpdateScript script;
+    ASSERT_TRUE(LoadUpdateScript(true, script));
+    LineHost host;
+    CScriptCommands commands(host, {});
+    CScriptInterpreter interpreter(host, commands, false);
+    EXPECT_EQ(interpreter.Run(script.text, script.baseFolder), ScriptEnd::Finished);
+
+    std::map<std::string, std::string> after;
+    Collect(kProgram, u"", after, root);
+    const std::map<std::string, std::string> expected = {
+        {"Users\\%()\\DataProfile_08.prf.1", "old"},
+        {"Users\\Anna\\DataProfile_08.prf.1", "new"},
+        {"Users\\Bert%(pid)\\DataProfile_08.prf.1", "old"},
+    };
+    EXPECT_EQ(after, expected);
+}
+
 }  // namespace
