@@ -165,6 +165,15 @@ TEST_F(ShippedFittingTest, EveryCaptionAndTitleFitsInTheFullSize)
         Check(Read("Layout.Menu01.Strip.Default.Text", &rect), strip, false);
         Check(Read("Layout.Menu01.Strip.Pressed.Text", &rect), strip, false);
     }
+    // Every title of a page, list page, keypad or box that the languages hold (both languages
+    // hold the same keys).
+    const CLanguageDb& keys = m_languages.begin()->second;
+    for (std::int32_t i = 0; i < keys.Count(); ++i) {
+        const std::string key = platform::WideToUtf8(keys.KeyAt(i).value_or(u""));
+        if ((key.rfind("@CfgDlg.", 0) == 0 || key.rfind("@MsgBox.", 0) == 0) && key.ends_with(".Title")) {
+            Check(dialogTitle, key, false);
+        }
+    }
     // The layout editor's and the layout copy's titles with the screen they work on, in the full
     // size; the error layout pages' titles with the layout they work on (named after its first
     // code, or by the operator), which may shrink but not be cut.
