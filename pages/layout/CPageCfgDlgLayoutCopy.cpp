@@ -39,7 +39,7 @@ CPageCfgDlgLayoutCopy::CPageCfgDlgLayoutCopy(std::int32_t profile, int kind, WSt
     SetOkId(Cid::MenuCopy);
     m_profileField.SetKind(ValueKind::OwnList);
     for (std::int32_t number = 0; number < CProfile::kProfileCount; ++number) {
-        m_profileField.AddEntry(number, ProfileName(number));
+        m_profileField.AddTextEntry(number, ProfileName(number));
     }
     m_profileField.SetValue(profile);
     m_kindField.SetKind(ValueKind::OwnList);

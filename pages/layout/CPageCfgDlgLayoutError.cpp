@@ -70,7 +70,7 @@ void CPageCfgDlgLayoutError::FillEntries()
     m_actual.ClearEntries();
     const CGrowArray<CErrorLayout>& layouts = m_profile.Current().m_errorLayouts;
     for (std::int32_t i = kFirstOwn; i < layouts.Count(); ++i) {
-        m_actual.AddEntry(i, layouts[i].GetTitle());
+        m_actual.AddTextEntry(i, layouts[i].GetTitle());
     }
     m_actual.SetValue(m_actual.GetValue());
 }
@@ -247,7 +247,7 @@ bool CPageCfgDlgLayoutError::ChooseCodes(std::int32_t index)
             (void)layout->m_codes.Add(code);
         }
     }
-    m_actual.AddEntry(index, layout->GetTitle());
+    m_actual.AddTextEntry(index, layout->GetTitle());
     return true;
 }
 
@@ -273,7 +273,7 @@ void CPageCfgDlgLayoutError::Rename()
         if (page.RunModal(GetSafeHwnd()) == kModalOk) {
             if (CErrorLayout* renamed = ChosenLayout()) {
                 *renamed = copy;
-                m_actual.AddEntry(m_actual.GetValue(), renamed->GetTitle());
+                m_actual.AddTextEntry(m_actual.GetValue(), renamed->GetTitle());
             }
         }
     }
@@ -290,7 +290,7 @@ void CPageCfgDlgLayoutError::Copy()
     if (page.RunModal(GetSafeHwnd()) == kModalOk) {
         m_profile.CopySettingsFrom(copy);
         if (const CErrorLayout* layout = ChosenLayout()) {
-            m_actual.AddEntry(m_actual.GetValue(), layout->GetTitle());
+            m_actual.AddTextEntry(m_actual.GetValue(), layout->GetTitle());
         }
     }
     Refresh(true);

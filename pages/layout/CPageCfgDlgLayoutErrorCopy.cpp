@@ -35,7 +35,7 @@ CPageCfgDlgLayoutErrorCopy::CPageCfgDlgLayoutErrorCopy(CProfile& profile, std::i
     m_profileField.SetKind(ValueKind::OwnList);
     for (std::int32_t number = 0; number < CProfile::kProfileCount; ++number) {
         const CProfile* source = Source(number);
-        m_profileField.AddEntry(number, source != nullptr ? source->GetDisplayName(2) : WString());
+        m_profileField.AddTextEntry(number, source != nullptr ? source->GetDisplayName(2) : WString());
     }
     m_profileField.SetValue(profile.GetNumber());
     m_layoutField.SetKind(ValueKind::OwnList);
@@ -57,7 +57,7 @@ void CPageCfgDlgLayoutErrorCopy::FillLayouts(std::int32_t chosen)
     const CProfile* source = Source(m_profileField.GetValue());
     const std::int32_t count = source != nullptr ? source->Current().m_errorLayouts.Count() : 0;
     for (std::int32_t i = kFirstSource; i < count; ++i) {
-        m_layoutField.AddEntry(i, source->Current().m_errorLayouts[i].GetTitle());
+        m_layoutField.AddTextEntry(i, source->Current().m_errorLayouts[i].GetTitle());
     }
     m_layoutField.SetValue(chosen >= kFirstSource && chosen < count ? chosen : kNone);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The list page of a profile field of the layout copy pages: one row per entry of the field (a
-// profile number and its display name) with the profile's symbol, the field's profile selected.
+// profile number and its display name, shown as the field shows it) with the profile's symbol, the
+// field's profile selected.
 
 #include "platform/text/WideString.h"
 

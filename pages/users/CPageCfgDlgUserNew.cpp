@@ -30,7 +30,7 @@ CPageCfgDlgUserNew::CPageCfgDlgUserNew()
         std::int32_t iterator = -1;
         for (std::int32_t slot = users.NextAccountIndex(iterator, kModelFilter); slot >= 0;
              slot = users.NextAccountIndex(iterator, kModelFilter)) {
-            base.AddEntry(slot, users.GetAccountAt(slot).GetName());
+            base.AddTextEntry(slot, users.GetAccountAt(slot).GetName());
         }
     }
     base.SetValue(kDefaultEntry);

@@ -44,7 +44,7 @@ void AddProfileEntries(CGdiValueField& field, WStringView account, bool builtIn,
         const WString name =
             system != nullptr ? const_cast<CSystem*>(system)->Profiles().GetUserProfileDisplayName(number, account, 2)
                               : WString();
-        field.AddEntry(firstKey + 1 + number, name);
+        field.AddTextEntry(firstKey + 1 + number, name);
     }
 }
 
@@ -57,8 +57,10 @@ std::int32_t ChooseProfile(CPageCfgDlgBase& page, const CGdiValueField& field, W
         if (key == firstKey) {
             (void)list.List().AddEntry(std::make_unique<CListEntry>(field.GetTextAt(i), key));
         } else {
-            (void)list.List().AddEntry(
-                CListEntry::FromCidText(ProfileTile(key - firstKey - 1), kTileStyle, key, field.GetTextAt(i)));
+            auto entry = CListEntry::FromCidText(ProfileTile(key - firstKey - 1), kTileStyle, key, {});
+            // The row shows what the field shows: a name as typed, not looked up once more.
+            entry->SetText(field.GetTextAt(i));
+            (void)list.List().AddEntry(std::move(entry));
         }
     }
     return RunListChoice(list, page, field.GetValue()).value_or(field.GetValue());

@@ -421,6 +421,32 @@ TEST_F(ErrorLayoutPagesTest, RenameAndCopyTakeTheirChangeOnlyOnOk)
     }
 }
 
+// A title typed like a text key shows as typed in the error-layout page's field and in the copy
+// page's field and list.
+TEST_F(ErrorLayoutPagesTest, ATitleShowsAsTypedAlsoWhenItReadsLikeATextKey)
+{
+    const WString title = u"@CfgDlg.LayoutError.Title";
+    Layouts()[6].m_title = title;
+    Layouts()[6].m_codes.RemoveAll();
+    (void)Layouts()[6].m_codes.Add(140);
+    (void)Run([&](CPageCfgDlgLayoutError& page) {
+        page.ActualField().SetValue(6);
+        EXPECT_EQ(h.TextOf(h.FindControl(1002)), title);
+        page.EndModal(kModalCancel);
+    });
+    CPageCfgDlgLayoutErrorCopy page(m_copy, 6, u"");
+    h.AnswerModalWith(CPageCfgDlgLayoutErrorCopy::kDialogId, [&](CPageBase&) {
+        EXPECT_EQ(h.TextOf(h.FindControl(1004)), title);
+        Seen seen;
+        AnswerList(seen, [](CGdiListbox&) {});
+        EXPECT_TRUE(h.Tap(1004));
+        ASSERT_FALSE(seen.texts.empty());
+        EXPECT_EQ(seen.texts[0], title);
+        page.EndModal(kModalCancel);
+    });
+    EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalCancel);
+}
+
 TEST_F(ErrorLayoutPagesTest, EmptyTitleAndTextShowTheDefault)
 {
     CErrorLayout layout;

@@ -6,6 +6,7 @@
 #include "pages/layout/CPageCfgDlgCIDRename.h"
 #include "pages/layout/CPageCfgDlgLayoutCopy.h"
 #include "pages/layout/CPageCfgDlgLayoutError.h"
+#include "pages/layout/CPageCfgDlgLayoutErrorCopy.h"
 #include "pages/layout/CPageCfgDlgLayoutErrorSub.h"
 #include "pages/layout/CPageCfgDlgLayoutEx.h"
 #include "pages/layout/CPageCfgDlgLayoutMain.h"
@@ -542,6 +543,48 @@ TEST_F(LayoutPagesTest, RenamingTheSecondRowAfterSortingRenamesItsFunction)
     EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalOk);
     for (const std::uint32_t id : {Cid::Func1, Cid::Func2, Cid::Func3, Cid::Func4}) {
         EXPECT_EQ(copy.FindFunctionKey(id)->m_name, id == Cid::Func4 ? u"Rescan" : u"") << id;
+    }
+}
+
+// Both copy pages show a profile's name as typed, in the field and in the list, also a name that
+// reads like a text key; a profile without a name shows its label, translated once.
+TEST_F(LayoutPagesTest, CopyPagesShowAProfileNameAsTyped)
+{
+    constexpr std::int32_t kNamed = 3;
+    const WString name = u"@CIDButton.Profile1";  // a shipped key: "Profile 1"
+    h.System().Profiles().GetProfile(kNamed)->SetName(name);
+    CProfile working = *h.System().Profiles().GetProfile(kNamed);
+    struct Case {
+        const char* page;
+        int dialogId;
+        std::function<std::unique_ptr<CPageCfgDlgBase>()> make;
+    };
+    const Case cases[] = {
+        {"screen layout copy", CPageCfgDlgLayoutCopy::kDialogId,
+         [&] { return std::make_unique<CPageCfgDlgLayoutCopy>(kNamed, kIdle, u""); }},
+        {"error layout copy", CPageCfgDlgLayoutErrorCopy::kDialogId,
+         [&] { return std::make_unique<CPageCfgDlgLayoutErrorCopy>(working, 6, u""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::unique_ptr<CPageCfgDlgBase> page = c.make();
+        std::vector<WString> rows;
+        Answer(c.dialogId, [&](CPageBase& opened) {
+            EXPECT_EQ(h.TextOf(h.FindControl(1002)), name);
+            Answer(kFieldListDialogId, [&](CPageBase& list) {
+                const CGdiListbox& box = dynamic_cast<CPageListbox&>(list).List();
+                for (int i = 0; i < box.Count(); ++i) {
+                    rows.push_back(box.EntryAt(i)->Text());
+                }
+                list.EndModal(kModalCancel);
+            });
+            EXPECT_TRUE(h.Tap(1002));
+            opened.EndModal(kModalCancel);
+        });
+        EXPECT_EQ(page->RunModal(h.MainWindow().Handle()), kModalCancel);
+        ASSERT_EQ(rows.size(), std::size_t(CProfile::kProfileCount));
+        EXPECT_EQ(rows[kNamed], name);
+        EXPECT_EQ(rows[0], u"Profile 1");
     }
 }
 

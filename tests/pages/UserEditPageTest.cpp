@@ -3,6 +3,7 @@
 #include "core/ContentIds.h"
 #include "foundation/util/CFileList.h"
 #include "pages/users/CPageCfgDlgUserEdit.h"
+#include "pages/users/CPageCfgDlgUserNew.h"
 #include "pages/users/CPageCfgDlgUserUSBStick.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Encoding.h"
@@ -183,6 +184,44 @@ TEST_F(UserEditPageTest, TypesFollowTheLoggedOnAccountAndTheStartProfileIsWritte
     CUserAccount reread;
     reread.Set(u"Ann", CPassword(), USER_KIND_CREATED, USER_TYPE_USER);
     EXPECT_EQ(reread.GetLogOnProfile(), 3) << "saved in the account's settings file";
+}
+
+// Names that read like text keys show as typed: a profile's in the start profile's field and
+// list, an account's in the new-user page's model field. "Last used" and the label of a profile
+// without a name are translated once.
+TEST_F(UserEditPageTest, NamesShowAsTypedAlsoWhenTheyReadLikeTextKeys)
+{
+    const WString name = u"@CIDButton.Profile1";  // a shipped key: "Profile 1"
+    h.System().Profiles().GetProfile(3)->SetName(name);
+    Add(name, USER_TYPE_USER);
+    LogOnAs(u"Administrator");
+    std::vector<WString> rows;
+    EXPECT_EQ(RunEdit(name,
+                      [&](Edit& page) {
+                          h.AnswerModalWith(kFieldListDialogId, [&](CPageBase& list) {
+                              auto& box = dynamic_cast<CPageListbox&>(list).List();
+                              rows = Texts(box);
+                              EXPECT_TRUE(box.SelectValue(3));
+                              list.EndModal(kModalOk);
+                          });
+                          EXPECT_TRUE(h.Tap(int(Edit::kStartId)));
+                          EXPECT_EQ(page.Fields().Field(2).GetValueText(), name);
+                          page.EndModal(kModalCancel);
+                      }),
+              kModalCancel);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0], u"Last used");
+    EXPECT_EQ(rows[1], u"Profile 1");
+    EXPECT_EQ(rows[4], name);
+
+    CPageCfgDlgUserNew page;
+    h.AnswerModalWith(CPageCfgDlgUserNew::kDialogId, [&](CPageBase&) {
+        AnswerChoice(Slot(name));
+        EXPECT_TRUE(h.Tap(int(CPageCfgDlgUserNew::kBaseId)));
+        EXPECT_EQ(h.TextOf(h.FindControl(int(CPageCfgDlgUserNew::kBaseId))), name);
+        page.EndModal(kModalCancel);
+    });
+    EXPECT_EQ(page.RunModal(h.MainWindow().Handle()), kModalCancel);
 }
 
 // The process's data segment as it is now (from /proc), in bytes.

@@ -51,23 +51,30 @@ void CGdiValueField::Enable(bool on)
     m_value.Enable(on);
 }
 
-void CGdiValueField::AddEntry(std::int32_t key, WStringView textKey)
+void CGdiValueField::AddEntry(std::int32_t key, WStringView textKey) { PutEntry(key, textKey, false); }
+
+void CGdiValueField::AddTextEntry(std::int32_t key, WStringView text) { PutEntry(key, text, true); }
+
+void CGdiValueField::PutEntry(std::int32_t key, WStringView textKey, bool asText)
 {
-    bool replaced = false;
-    for (Entry& entry : m_entries) {
-        if (entry.key == key) {
-            entry.textKey = WString(textKey);
-            replaced = true;
+    Entry* entry = nullptr;
+    for (Entry& existing : m_entries) {
+        if (existing.key == key) {
+            entry = &existing;
             break;
         }
     }
-    if (!replaced) {
-        m_entries.push_back(Entry{key, WString(textKey)});
+    if (entry == nullptr) {
+        entry = &m_entries.emplace_back(Entry{key, {}, false});
     }
+    entry->textKey = WString(textKey);
+    entry->asText = asText;
     if (key == m_key) {
-        m_value.SetText(GetText(textKey));
+        m_value.SetText(ShownText(*entry));
     }
 }
+
+WString CGdiValueField::ShownText(const Entry& entry) { return entry.asText ? entry.textKey : GetText(entry.textKey); }
 
 void CGdiValueField::ClearEntries() { m_entries.clear(); }
 
@@ -116,7 +123,7 @@ WString CGdiValueField::GetTextAt(int position) const
     if (list == nullptr || position < 0 || std::size_t(position) >= list->size()) {
         return {};
     }
-    return GetText((*list)[std::size_t(position)].textKey);
+    return ShownText((*list)[std::size_t(position)]);
 }
 
 WString CGdiValueField::FormatValue(std::int32_t key) const
@@ -127,7 +134,7 @@ WString CGdiValueField::FormatValue(std::int32_t key) const
     case ValueKind::OwnList:
     case ValueKind::OtherList: {
         const Entry* entry = FindEntry(key);
-        return entry != nullptr ? GetText(entry->textKey) : WString();
+        return entry != nullptr ? ShownText(*entry) : WString();
     }
     case ValueKind::Unit:
         return m_unit.FormatStored(key, true);
@@ -146,15 +153,16 @@ void CGdiValueField::SetValue(std::int32_t key)
 void CGdiValueField::SetText(WStringView text)
 {
     if (const std::vector<Entry>* list = ShownList()) {
-        m_key = -1;
+        const Entry* found = nullptr;
         for (const Entry& entry : *list) {
             if (entry.textKey == text) {
-                m_key = entry.key;
+                found = &entry;
                 break;
             }
         }
+        m_key = found != nullptr ? found->key : -1;
         // A language key shows its translation, never the key itself.
-        m_value.SetText(m_key == -1 ? WString() : GetText(text));
+        m_value.SetText(found != nullptr ? ShownText(*found) : WString());
         return;
     }
     m_value.SetText(text);

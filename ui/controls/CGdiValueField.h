@@ -54,11 +54,14 @@ public:
     // Replaces the text key of an existing key in place, else appends; the current key's entry
     // shows its new text at once.
     void AddEntry(std::int32_t key, WStringView textKey);
+    // The same with a text that is shown as it stands (a name or title the operator typed, or a
+    // text already translated), never looked up as a key.
+    void AddTextEntry(std::int32_t key, WStringView text);
     // Empties the own list; the current key stays.
     void ClearEntries();
     // Entries of the shown list (own for kind 1, the other field's for kind 2, else 0).
     int Count() const;
-    // The key and the translated text at a position of the shown list; 0 and empty outside.
+    // The key and the shown text at a position of the shown list; 0 and empty outside.
     std::int32_t GetKeyAt(int position) const;
     WString GetTextAt(int position) const;
 
@@ -87,8 +90,11 @@ private:
     struct Entry {
         std::int32_t key;
         WString textKey;
+        bool asText = false;  // textKey is shown as it stands
     };
 
+    void PutEntry(std::int32_t key, WStringView textKey, bool asText);
+    static WString ShownText(const Entry& entry);
     const std::vector<Entry>* ShownList() const;
     const Entry* FindEntry(std::int32_t key) const;
 

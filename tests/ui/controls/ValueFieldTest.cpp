@@ -124,6 +124,26 @@ TEST_F(ValueFieldTest, SetTextMatchesTextKeysExactlyAndShowsTranslations)
     EXPECT_EQ(free.GetValueText(), u"Night Shift");
 }
 
+// A text entry (a typed name) is shown as it stands although it reads like a key: in the value,
+// at its position and through SetText; put again as a key, the same key is looked up.
+TEST_F(ValueFieldTest, ATextEntryIsNeverLookedUp)
+{
+    CGdiValueField field(1001, 1002, m_node, kValueStyle);
+    field.SetKind(ValueKind::OwnList);
+    field.AddTextEntry(2, u"@Other");
+    field.SetValue(2);
+    ASSERT_TRUE(field.Create(m_page, u"Label"));
+    EXPECT_EQ(field.GetValueText(), u"@Other");
+    EXPECT_EQ(field.GetTextAt(0), u"@Other");
+    field.SetValue(0);
+    field.SetText(u"@Other");
+    EXPECT_EQ(field.GetValue(), 2);
+    EXPECT_EQ(field.GetValueText(), u"@Other");
+    field.AddEntry(2, u"@Other");
+    EXPECT_EQ(field.GetValueText(), u"Other text");
+    EXPECT_EQ(field.GetTextAt(0), u"Other text");
+}
+
 TEST_F(ValueFieldTest, AFieldCreatedBeforeAnyValueShowsNothing)
 {
     CGdiValueField field(1001, 1002, m_node, kValueStyle);
