@@ -167,7 +167,7 @@ private:
                 m_allDone.Set();
                 continue;
             }
-            std::string answer = "\n" + std::string(text.substr(0, text.find(':')));
+            std::string answer = '\n' + std::string(text.substr(0, text.find(':')));
             for (std::size_t i = 1; i < answer.size(); ++i) {
                 answer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(answer[i])));
             }

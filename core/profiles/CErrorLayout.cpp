@@ -64,9 +64,9 @@ WString CErrorLayout::FormatCodeTitle(std::uint32_t code, std::uint32_t subCode)
     if (title.empty()) {
         title = GetText(kDefaultTitleKey);
     }
-    title += u": " + Decimal(code);
+    title.append(u": ").append(Decimal(code));
     if (subCode != 0) {
-        title += u"." + Decimal(subCode);
+        title.append(u".").append(Decimal(subCode));
     }
     return title;
 }

@@ -144,7 +144,10 @@ int CPageCfgDlgCalPaper::OnOk()
     }
     std::string command = "WPOFFSET:";
     for (int i = 0; i < m_fields.Count(); ++i) {
-        command += (i > 0 ? "," : "") + std::to_string(m_fields.Field(i).GetValue());
+        if (i > 0) {
+            command += ',';
+        }
+        command += std::to_string(m_fields.Field(i).GetValue());
     }
     (void)system->Values().paperOffsetsWritten.Read();  // forget an answer to an earlier write
     if (!system->Send(command)) {

@@ -180,7 +180,10 @@ void CPageCfgDlgWhiteFaderStart::StartRun()
     m_process = process->CreateModeless(GetSafeHwnd(), true) ? process->GetSafeHwnd() : HWND(0);
     std::string command = "WCALST:";
     for (int i = 0; i < m_fields.Count(); ++i) {
-        command += (i > 0 ? "," : "") + std::to_string(m_fields.Field(i).GetValue());
+        if (i > 0) {
+            command += ',';
+        }
+        command += std::to_string(m_fields.Field(i).GetValue());
     }
     (void)system->Send(command);
 }

@@ -55,7 +55,7 @@ WString OperatingTime(std::int32_t seconds)
     } else {
         text = platform::Format(u"%dh %dm %ds", hours, minutes, secs);
     }
-    return SignOf(seconds) + text.value_or(WString());
+    return SignOf(seconds).append(text.value_or(WString()));
 }
 
 WString Grouped(std::int32_t number, WChar separator)
@@ -76,7 +76,7 @@ WString Grouped(std::int32_t number, WChar separator)
     } else {
         text = platform::Format(u"%d", units);
     }
-    return SignOf(number) + text.value_or(WString());
+    return SignOf(number).append(text.value_or(WString()));
 }
 
 WString PadForFile(WStringView line)

@@ -70,7 +70,7 @@ protected:
         options.handlerHost = &System().ScanHost();
         CRecordingTransport transport;
         CLinkEngine engine(options, transport);
-        const std::string frame = "\n" + std::string(request) + "\r";
+        const std::string frame = '\n' + std::string(request) + '\r';
         engine.HandleBytes(std::span(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()));
         return transport.m_frames.empty() ? std::string() : transport.m_frames.back();
     }

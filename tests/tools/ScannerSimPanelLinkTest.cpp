@@ -49,8 +49,10 @@ Seen& Of(ILinkHandlerHost* host) { return *HandlerHostAs<Seen>(host); }
 HandlerResult OnAnswer(const ScanCall& call)
 {
     std::string entry(call.message.Name());
-    for (std::size_t k = 1; k < CScanMessage::MaxFields && call.message.Kind(k) != '\0'; ++k)
-        entry += (k == 1 ? ":" : ",") + std::string(call.message.Field(k));
+    for (std::size_t k = 1; k < CScanMessage::MaxFields && call.message.Kind(k) != '\0'; ++k) {
+        entry += k == 1 ? ':' : ',';
+        entry += call.message.Field(k);
+    }
     Of(call.host).Add(entry);
     return HandlerResult::Success();
 }

@@ -38,7 +38,7 @@ inline std::string PairPrefix(int n)
 inline std::string PanelAddress(int n) { return PairPrefix(n) + "1"; }
 inline std::string SimAddress(int n) { return PairPrefix(n) + "2"; }
 
-inline std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
+inline std::string Frame(std::string_view text) { return '\n' + std::string(text) + '\r'; }
 
 // Sets BRINDLEWICK_UDP_BIND while it lives (the platform's socket binds to it).
 class ScopedBind {

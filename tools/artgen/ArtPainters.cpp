@@ -23,7 +23,7 @@ bool Number(std::string_view word, int& out, std::string& why)
 {
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     if (ec != std::errc() || end != word.data() + word.size() || out <= 0 || out > 4096) {
-        why = "'" + std::string(word) + "' is no size";
+        why = std::string("'").append(word).append("' is no size");
         return false;
     }
     return true;

@@ -6,6 +6,18 @@
 
 namespace keypadsource {
 
+namespace {
+
+// "'<word>' <complaint>", the form of every message about a word that is no value.
+std::string Quoted(std::string_view word, std::string_view complaint)
+{
+    std::string text = "'";
+    text.append(word).append("' ").append(complaint);
+    return text;
+}
+
+}  // namespace
+
 std::vector<std::string_view> SplitWords(std::string_view text)
 {
     std::vector<std::string_view> words;
@@ -38,7 +50,7 @@ std::optional<std::int64_t> ParseNumber(std::string_view word, std::string& why)
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value > 0x7FFFFFFF) {
-        why = "'" + std::string(word) + "' is no number";
+        why = Quoted(word, "is no number");
         return std::nullopt;
     }
     return negative ? -value : value;
@@ -51,19 +63,19 @@ std::optional<std::uint16_t> ParseCharacter(std::string_view word, std::string& 
         const std::string_view hex = word.substr(2);
         const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), code, 16);
         if (hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size()) {
-            why = "'" + std::string(word) + "' is no U+XXXX code";
+            why = Quoted(word, "is no U+XXXX code");
             return std::nullopt;
         }
     } else {
         const std::optional<std::u16string> units = DecodeUtf8(word);
         if (!units || units->empty()) {
-            why = "'" + std::string(word) + "' is no UTF-8 character";
+            why = Quoted(word, "is no UTF-8 character");
             return std::nullopt;
         }
         if (units->size() == 2 && (*units)[0] >= 0xD800 && (*units)[0] < 0xDC00) {
             code = 0x10000;  // a character beyond the 16-bit range
         } else if (units->size() != 1) {
-            why = "'" + std::string(word) + "' is more than one character";
+            why = Quoted(word, "is more than one character");
             return std::nullopt;
         } else {
             code = (*units)[0];

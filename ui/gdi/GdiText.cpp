@@ -33,7 +33,7 @@ int Span(const std::vector<int>& prefix, std::size_t begin, std::size_t end)
 void CutWithEllipsis(WString& out, std::size_t lineStart)
 {
     const std::size_t drop = std::min<std::size_t>(2, out.size() - lineStart);
-    out.resize(out.size() - drop);
+    out.erase(out.size() - drop);
     out.push_back(kEllipsis);
 }
 

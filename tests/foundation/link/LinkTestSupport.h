@@ -39,6 +39,6 @@ struct RecordingLog : ILinkEventLog {
     void AddRequestTimeout(std::string_view text) override { timeouts.emplace_back(text); }
 };
 
-inline std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
+inline std::string Frame(std::string_view text) { return '\n' + std::string(text) + '\r'; }
 
 }  // namespace linktest

@@ -19,7 +19,7 @@ using namespace linktest;
 
 namespace {
 
-std::string Frame(std::string_view text) { return "\n" + std::string(text) + "\r"; }
+std::string Frame(std::string_view text) { return '\n' + std::string(text) + '\r'; }
 
 SyncRecorder& Rec(ILinkHandlerHost* host) { return *HandlerHostAs<SyncRecorder>(host); }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ std::vector<std::uint8_t> MakeNote(std::uint32_t ms, std::uint32_t ls, const std
 std::vector<std::uint8_t> MakeElf(bool wide, bool withSections, const std::vector<std::uint8_t>& notes,
                                   std::uint64_t alignment = 4)
 {
-    std::vector<std::uint8_t> image(0x100, 0);
+    std::vector<std::uint8_t> image(0x100 + notes.size(), 0);
     image[0] = 0x7F;
     image[1] = 'E';
     image[2] = 'L';
@@ -71,7 +72,7 @@ std::vector<std::uint8_t> MakeElf(bool wide, bool withSections, const std::vecto
     image[4] = wide ? 2 : 1;
     image[5] = 1;
     image[6] = 1;
-    image.insert(image.end(), notes.begin(), notes.end());
+    std::copy(notes.begin(), notes.end(), image.begin() + 0x100);
     const std::size_t tables = image.size();
     if (withSections) {
         const unsigned entry = wide ? 0x40 : 0x28;

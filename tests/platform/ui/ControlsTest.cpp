@@ -79,7 +79,7 @@ TEST_F(UiControlsTest, ButtonOrderOfNotificationsForOneTap)
     std::vector<int> codes;
     m_page.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
         if (message == WM_COMMAND) {
-            m_log.back() += " " + std::to_string(CommandCode(wParam)) + " id " + std::to_string(CommandId(wParam));
+            m_log.back() += ' ' + std::to_string(CommandCode(wParam)) + " id " + std::to_string(CommandId(wParam));
             EXPECT_EQ(HWND(lParam), button.GetSafeHwnd());
         }
         return false;
