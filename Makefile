@@ -4,6 +4,7 @@ BUILD    ?= build
 ASAN     ?= build-asan
 TSAN     ?= build-tsan
 FUZZDIR  ?= build-fuzz
+BENCH    ?= build-bench
 FUZZTIME ?= 10
 
 CMAKE_FLAGS = -G Ninja -DBW_WERROR=ON
@@ -45,12 +46,16 @@ fuzz: deps
 	cmake --build $(FUZZDIR) -j $(JOBS) --target fuzz_all
 	tools/run-fuzzers.sh $(FUZZDIR) $(FUZZTIME)
 
-bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || true; done
+# Speed figures come from an optimised tree of their own (Release, -O3) that builds only the
+# benchmarks and what they run; the tests keep their trees. Each run's header names the build type.
+bench: deps
+	cmake -S . -B $(BENCH) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH) -j $(JOBS) --target bench_all
+	@for b in $(BENCH)/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_context=build_type=Release || true; done
 
 # Draws the placeholder artwork of data/images/artwork.txt into its PNG sources (committed).
 artwork: build
 	$(BUILD)/tools/artgen/artgen --fonts $(BUILD)/root/NandFlash/Brindlewick/Fonts data/images/artwork.txt
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZDIR)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZDIR) $(BENCH)

@@ -74,7 +74,7 @@ function(bw_tests target folder)
 endfunction()
 
 # bw_benchmarks(<folder> DEPS <targets...>): one Google Benchmark executable per source file
-# in bench/<folder>, named bench_<file>.
+# in bench/<folder>, named bench_<file>; bench_all builds them all.
 function(bw_benchmarks folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(NOT BW_BENCHMARKS)
@@ -88,6 +88,7 @@ function(bw_benchmarks folder)
     target_compile_options(bench_${name} PRIVATE ${BW_WARNINGS})
     target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} bw_testsupport benchmark::benchmark_main)
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+    set_property(GLOBAL APPEND PROPERTY BW_BENCH_TARGETS bench_${name})
   endforeach()
 endfunction()
 
