@@ -28,16 +28,22 @@ constexpr RECT kListRect{5, 246, 635, 425};
 constexpr RECT kYesRect{5, 435, 135, 475};
 constexpr RECT kNoRect{505, 435, 635, 475};
 
-std::unique_ptr<CFont> QuestionFont()
+std::unique_ptr<CFont> FaceFont(LONG height, LONG weight, BYTE pitchAndFamily)
 {
     LOGFONT logFont{};
-    logFont.lfHeight = -20;
-    logFont.lfWeight = 700;
-    logFont.lfPitchAndFamily = 1;
-    for (std::size_t k = 0; k < kFace.size() && k + 1 < LF_FACESIZE; ++k)
-        logFont.lfFaceName[k] = kFace[k];
+    logFont.lfHeight = height;
+    logFont.lfWeight = weight;
+    logFont.lfPitchAndFamily = pitchAndFamily;
+    SetFaceName(logFont, kFace);
     return CreateFontIndirect(logFont);
 }
+
+// The question text: bold, 20 pixels.
+std::unique_ptr<CFont> QuestionFont() { return FaceFont(-20, 700, 1); }
+
+// The list: 16 pixels, the size of the main program's lists (the platform's default for controls
+// is 13 pixels, too small to read on the panel).
+std::unique_ptr<CFont> ListFont() { return FaceFont(-16, FW_NORMAL, 0); }
 
 }  // namespace
 
@@ -124,6 +130,7 @@ void CUpdaterPage::CreateControls()
 {
     m_font = CreatePointFont(160, kFace);
     m_boldFont = QuestionFont();
+    m_listFont = ListFont();
     const HWND page = GetSafeHwnd();
     bool made = m_label.Create(u"", WS_BORDER | WS_VISIBLE, kLabelRect, page, kLabelId);
     made = m_list.Create(LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_VISIBLE, kListRect, page,
@@ -139,6 +146,7 @@ void CUpdaterPage::CreateControls()
     m_no.SetFont(m_font.get(), false);
     m_cancel.SetFont(m_font.get(), false);
     m_question.SetFont(m_boldFont.get(), false);
+    m_list.SetFont(m_listFont.get(), false);
 }
 
 void CUpdaterPage::Drain()

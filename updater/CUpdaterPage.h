@@ -16,6 +16,7 @@
 
 #include "updater/CPageBase.h"
 #include "updater/CProgressLabel.h"
+#include "updater/CQuestionText.h"
 #include "updater/CUpdateWorker.h"
 #include "updater/CUpdaterCommandLineInfo.h"
 #include "updater/IProcessLauncher.h"
@@ -25,7 +26,6 @@
 #include "platform/gdi/CSurface.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CListBox.h"
-#include "platform/ui/CStatic.h"
 
 #include <functional>
 #include <memory>
@@ -87,12 +87,13 @@ private:
     IProcessLauncher& m_processes;
     std::unique_ptr<platform::CFont> m_font;
     std::unique_ptr<platform::CFont> m_boldFont;
+    std::unique_ptr<platform::CFont> m_listFont;
     platform::CBrush m_redBrush{RGB(200, 0, 0)};
     platform::CSurface m_background;
     platform::CButton m_yes;
     platform::CButton m_no;
     platform::CButton m_cancel;
-    platform::CStatic m_question;
+    CQuestionText m_question;
     platform::CListBox m_list;
     CProgressLabel m_label;
     std::unique_ptr<CUpdateWorker> m_worker;

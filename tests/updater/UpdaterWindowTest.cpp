@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +111,41 @@ protected:
         PumpMessages();
     }
     Pixel At(int x, int y) const { return m_display.ScreenPixel(x, y); }
+
+    // The window's background as shipped ("Bkgnd.vod" of the built root, in the own folder).
+    void UseShippedBackground()
+    {
+        ASSERT_TRUE(m_root.MakeFolder(u"\\Windows"));
+        std::error_code error;
+        std::filesystem::copy_file(std::string(BW_BINARY_DIR) + "/root/Windows/Bkgnd.vod",
+                                   m_root.HostPathOf(u"\\Windows\\Bkgnd.vod"),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << "the built root's Bkgnd.vod: " << error.message();
+    }
+    // The smallest rectangle within `area` holding every screen pixel that differs from what
+    // `paper` gives for it; empty when none does.
+    template <typename Paper>
+    RECT InkWithin(const RECT& area, Paper paper) const
+    {
+        RECT ink{area.right, area.bottom, area.left, area.top};
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (At(x, y) != paper(x, y))
+                    ink = RECT{std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                               std::max<LONG>(ink.right, x + 1), std::max<LONG>(ink.bottom, y + 1)};
+        return ink;
+    }
+    // Writes the screen to <build>/test-artifacts/<suite>.<test>/<name>.png.
+    void Shot(const std::string& name) const
+    {
+        std::filesystem::path folder = std::filesystem::path(BW_BINARY_DIR) / "test-artifacts";
+        if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+            folder /= std::string(test->test_suite_name()) + "." + test->name();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        const std::string path = (folder / (name + ".png")).string();
+        EXPECT_TRUE(m_display.SaveScreenshot(path)) << path;
+    }
 
     CHeadlessDisplay m_display{CHeadlessDisplay::Time::Virtual, 1000};
     CUiSystem m_ui{m_display};
@@ -266,6 +303,62 @@ TEST_F(UpdaterWindowTest, TheLabelSplitsAtItsShareOfTheSteps)
     Feed({progress});
     EXPECT_EQ(At(200, 100), ColorToPixel(0x800000));
     EXPECT_EQ(At(400, 100), ColorToPixel(0xFFFFFF));
+}
+
+// The question's text keeps a margin inside its frame: on every side, also for a text that wraps
+// or runs past the bottom, no ink comes nearer to the frame than kMargin pixels.
+TEST_F(UpdaterWindowTest, TheQuestionTextKeepsAMarginInsideItsFrame)
+{
+    constexpr int kMargin = 10;
+    UseShippedBackground();
+    Open(0, true);
+    const RECT inside{6, 247, 634, 424};  // within the one-pixel frame of 5, 246, 635, 425
+    const CSurface& background = m_page->Background();
+    const auto paper = [&background](int x, int y) { return background.GetPixel(x, y); };
+    struct Case {
+        const char* what;
+        const char16_t* details;
+    };
+    for (const Case c : {
+             Case{"firmware question",
+                  u"         Firmware         File\nVendor:  Brindle          Brindle\n"
+                  u"Product: DS-4000          DS-4000\nVersion: 1.2.0            1.3.0"},
+             Case{"one line that wraps", u"Update the display program now? The panel restarts when the update has "
+                                         u"finished, and the settings stay as they are."},
+             Case{"more lines than fit", u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12"},
+         }) {
+        CUpdateMessage question = Question(false);
+        question.details = c.details;
+        Feed({question});
+        const RECT ink = InkWithin(inside, paper);
+        ASSERT_LT(ink.left, ink.right) << c.what << ": no text drawn";
+        EXPECT_GE(ink.left - inside.left, kMargin) << c.what;
+        EXPECT_GE(ink.top - inside.top, kMargin) << c.what;
+        EXPECT_GE(inside.right - ink.right, kMargin) << c.what;
+        EXPECT_GE(inside.bottom - ink.bottom, kMargin) << c.what;
+        if (c.what == std::string("firmware question"))
+            Shot("question");
+    }
+}
+
+// The list's lines are drawn in the size of the panel's own lists (16 pixels): a capital stands at
+// least 11 pixels tall (9 in the platform's default of 13 pixels).
+TEST_F(UpdaterWindowTest, TheListLinesAreDrawnInThePanelsListSize)
+{
+    UseShippedBackground();
+    Open(0, true);
+    Feed({Line(u"HHHH")});
+    const RECT ink = InkWithin(RECT{6, 247, 200, 300}, [this](int, int) { return At(7, 247); });
+    EXPECT_GE(ink.bottom - ink.top, 11);
+
+    Open(0, true);
+    CUpdateMessage progress;
+    progress.running = 1;
+    progress.status = u"Update: Themes\\Metal\\Cfg.thm";
+    progress.step = 2;
+    progress.steps = 5;
+    Feed({Line(u"Update: Readme.txt"), Line(u"Update: Images\\Logo.vod"), Line(u"Copied 3 files"), progress});
+    Shot("list");
 }
 
 // The hand-shake with a real main program (the stub): its arguments, its event, its end.
