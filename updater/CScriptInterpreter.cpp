@@ -1,6 +1,7 @@
 #include "updater/CScriptInterpreter.h"
 
 #include "foundation/files/CTextFile.h"
+#include "foundation/util/PasswordHashText.h"
 #include "foundation/util/TextUtil.h"
 #include "platform/sys/CProcess.h"
 #include "platform/text/Encoding.h"
@@ -118,7 +119,8 @@ ScriptEnd CScriptInterpreter::Run(const WString& script, WStringView baseFolder)
             return ScriptEnd::Finished;
         position = text.GetPosition();
 
-        if (const std::size_t comment = line.find(u"//"); comment != WString::npos)
+        // A "//" inside a password's hash string (a Settings value, say) is part of the hash.
+        if (const std::size_t comment = FindCommentOutsideHash(line); comment != WString::npos)
             line.resize(comment);
         if (!SplitLine(line, key, value))
             continue;

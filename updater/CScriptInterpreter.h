@@ -1,7 +1,9 @@
 #pragma once
 
 // The update script interpreter. A script is a text of "key=value" (or "key value") lines;
-// everything from "//" on is a comment. Keys are compared exactly:
+// everything from "//" on is a comment, except a "//" inside a password's hash string
+// ("$argon2id$..." up to its first character outside the hash's alphabet, such as a blank).
+// Keys are compared exactly:
 //   Label            records the position just behind its line (a pending goto to it ends)
 //   Source, Destination, CommandLine, OnSuccess.Goto, OnFailure.Goto, Question
 //                    texts of the block

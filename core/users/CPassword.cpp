@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/util/PasswordHashText.h"
 #include "foundation/util/Scramble.h"
 #include "platform/text/Encoding.h"
 
 namespace {
-
-constexpr WStringView kHashPrefix = u"$argon2id$";
 
 // The byte table of the older scrambled form's round function.
 constexpr std::uint8_t kScrambleTable[16] = {0x3A, 0xC5, 0x1F, 0x97, 0x6D, 0x02, 0xB8, 0x44,
@@ -72,7 +71,7 @@ bool HasAcceptableCost(std::string_view hash)
 
 }  // namespace
 
-bool IsPasswordHash(WStringView stored) { return stored.starts_with(kHashPrefix); }
+bool IsPasswordHash(WStringView stored) { return StartsAsPasswordHash(stored); }
 
 WString DecodeLegacyPassword(WStringView stored)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/files/CTextFile.h"
 #include "foundation/util/CFolderTable.h"
+#include "foundation/util/PasswordHashText.h"
 #include "foundation/util/TextUtil.h"
 #include "platform/text/CaseFold.h"
 #include "platform/text/Encoding.h"
@@ -15,11 +16,9 @@ namespace {
 bool KeyLess(const CKeyPair& pair, WStringView key) { return platform::CompareNoCase(pair.key, key) < 0; }
 bool KeyGreater(WStringView key, const CKeyPair& pair) { return platform::CompareNoCase(key, pair.key) < 0; }
 
-// A password's hash string may hold "//" in its base64. A value that begins as one is taken to
-// the end of its line, so that a file read and saved again (by whichever program) never cuts it.
-constexpr WStringView kHashPrefix = u"$argon2id$";
-
-// Where the comment rule cuts a line: at its first "//", unless that lies in a hash value.
+// Where the comment rule cuts a line: at its first "//", unless that lies in a hash value. A
+// password's hash string may hold "//" in its base64: a value that begins as one is taken to the
+// end of its line, so that a file read and saved again (by whichever program) never cuts it.
 std::size_t CommentStart(const WString& line)
 {
     const std::size_t comment = line.find(u"//");
@@ -27,7 +26,7 @@ std::size_t CommentStart(const WString& line)
     if (comment == WString::npos || equals == WString::npos || equals > comment) {
         return comment;
     }
-    return TrimText(line, equals + 1, std::ptrdiff_t(comment)).starts_with(kHashPrefix) ? WString::npos : comment;
+    return StartsAsPasswordHash(TrimText(line, equals + 1, std::ptrdiff_t(comment))) ? WString::npos : comment;
 }
 
 WString DecimalText(std::int32_t value)

@@ -124,6 +124,42 @@ TEST(ScriptInterpreter, LinesKeysTokensGotosAndBlocks)
     }
 }
 
+// A password's hash string may hold "//" in its base64; a Settings command that stores one must
+// get it whole, or that account can no longer log on.
+TEST(ScriptInterpreter, ACommentNeverCutsAPasswordHash)
+{
+    const struct {
+        const char* name;
+        const char16_t* script;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"a hash with // is kept whole",
+         u"CommandLine=-l:User.Administrator.Password -v:$argon2id$v=19$m=65536,t=2,p=1$c2//Fs$aG//Fz\r\nRun Settings\r\n",
+         {"run: Settings cmd=-l:User.Administrator.Password -v:$argon2id$v=19$m=65536,t=2,p=1$c2//Fs$aG//Fz"}},
+        {"a comment after the hash and a blank is removed",
+         u"Run=Settings -v:$argon2id$v=19$m=65536,t=2,p=1$c2//Fs$aG//Fz // new password\r\n",
+         {"run: Settings cmd=-v:$argon2id$v=19$m=65536,t=2,p=1$c2//Fs$aG//Fz"}},
+        {"a quote ends the hash",
+         u"Run=Settings \"-v:$argon2id$c2//Fs\"//x\r\n",
+         {"run: Settings cmd=\"-v:$argon2id$c2//Fs\""}},
+        {"a second hash on the line",
+         u"Run=Settings -a:$argon2id$a//b -b:$argon2id$c//d//e f//g\r\n",
+         {"run: Settings cmd=-a:$argon2id$a//b -b:$argon2id$c//d//e f"}},
+        {"a plain comment is still cut",
+         u"CommandLine=-v:a//b $argon2id$c//d\r\nRun Settings\r\n",
+         {"run: Settings cmd=-v:a"}},
+        {"a line starting with // is skipped", u"//Run=Settings -v:$argon2id$c2//Fs\r\nRun Shell\r\n", {"run: Shell"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingHost host;
+        RecordingRunner runner(&host);
+        CScriptInterpreter interpreter(host, runner, false);
+        (void)interpreter.Run(row.script, u"\\");
+        EXPECT_EQ(host.events, row.expected);
+    }
+}
+
 TEST(ScriptInterpreter, ReportsHowTheScriptEnded)
 {
     RecordingHost host;

@@ -68,6 +68,8 @@ TEST_F(UpdaterEndToEnd, ThePlainUpdateWaitsForItsCallerAndRunsTheStickScript)
                                 "CommandLine=-c:copy -r -cr *.*\r\n"
                                 "Run FileAccess\r\n"
                                 "Run Settings -c:write_always -l:Updated -v:yes\r\n"
+                                "Run=Settings -c:write_always -l:User.Administrator.Password "
+                                "-v:$argon2id$v=19$m=65536,t=2,p=1$c2//Fs$aG//Fz // new password\r\n"
                                 "Run IpAddress -i:192.0.2.44 -g:192.0.2.1\r\n"
                                 "Source=\\NandFlash\\Brindlewick\\Brindlewick.exe\r\n"
                                 "WaitForClose=-1\r\n"
@@ -94,6 +96,7 @@ TEST_F(UpdaterEndToEnd, ThePlainUpdateWaitsForItsCallerAndRunsTheStickScript)
     EXPECT_EQ(m_root.ReadFile(u"\\NandFlash\\Brindlewick\\Data\\Sub\\Layout.dat"), "layout");
     EXPECT_EQ(Setting(u"Updated"), "yes");
     EXPECT_EQ(Setting(u"Language"), "1");
+    EXPECT_EQ(Setting(u"User.Administrator.Password"), "$argon2id$v=19$m=65536,t=2,p=1$c2//Fs$aG//Fz");
     auto adapter = platform::CRegistryKey::Open(kAdapterKey);
     ASSERT_TRUE(adapter);
     EXPECT_EQ(adapter.value.QueryString(u"IpAddress"), u"192.0.2.44");
