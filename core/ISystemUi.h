@@ -49,8 +49,9 @@ public:
     virtual int RunUserSelectPage(int mode, std::uint32_t userFilter, HWND parent) = 0;
 
     // Runs a modal message box with the language keys of its title and text (resolved by the user
-    // interface), the box flags (above), a subtitle (may be empty) and the
-    // parent window; 1 when it ended with OK, 2 otherwise (Cancel, or the box could not be made).
+    // interface), the box flags (above), a subtitle (a text such as a name, shown as it stands;
+    // may be empty) and the parent window; 1 when it ended with OK, 2 otherwise (Cancel, or the
+    // box could not be made).
     virtual int RunMessageBox(WStringView titleKey, WStringView textKey, std::uint32_t flags, WStringView subtitle,
                               HWND parent) = 0;
 

@@ -184,7 +184,7 @@ bool CPageCfgDlgLayoutError::ChooseCodes(std::int32_t index)
     }
     const bool hasCodes = !layout->m_codes.IsEmpty();
     CPageListbox list(2, HelpId(), u"@CfgDlg.LayoutError.SelectCode.Title", kFieldListDialogId);
-    list.SetSubtitle(m_actual.GetValueText());
+    list.SetSubtitleText(m_actual.GetValueText());
     CGdiListbox& entries = list.List();
     for (const ErrorCodeText& code : ListErrorCodes(system->Texts().Database())) {
         if (hasCodes && code.code == CPageCfgDlgLayoutErrorSub::kDoubleFeedCode) {

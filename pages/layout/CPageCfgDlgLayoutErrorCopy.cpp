@@ -30,7 +30,7 @@ CPageCfgDlgLayoutErrorCopy::CPageCfgDlgLayoutErrorCopy(CProfile& profile, std::i
       m_profileField(1001, 1002, PageNode().Child(".Profile"), kValueStyle, ButtonStyle::Visible),
       m_layoutField(1003, 1004, PageNode().Child(".Error"), kValueStyle, ButtonStyle::Visible)
 {
-    SetSubtitle(subtitle);
+    SetSubtitleText(subtitle);
     SetOkId(Cid::MenuCopy);
     m_profileField.SetKind(ValueKind::OwnList);
     for (std::int32_t number = 0; number < CProfile::kProfileCount; ++number) {

@@ -22,7 +22,7 @@ CPageCfgDlgLayoutErrorRen::CPageCfgDlgLayoutErrorRen(CErrorLayout& layout, WStri
       m_title(1001, 1002, PageNode().Child(".Info"), kValueStyle, ButtonStyle::Visible),
       m_description(1003, 1004, PageNode().Child(".Description"), kValueStyle, ButtonStyle::Visible)
 {
-    SetSubtitle(subtitle);
+    SetSubtitleText(subtitle);
     m_title.SetKind(ValueKind::FreeText);
     m_description.SetKind(ValueKind::FreeText);
     m_description.ValueButton().Options().fixedFontSize = true;

@@ -25,6 +25,7 @@ CPageCfgDlgLayoutErrorSub::CPageCfgDlgLayoutErrorSub(CErrorLayout& layout, WStri
       m_layout(layout),
       m_doubleFeed(IsDoubleFeed(layout))
 {
+    SetSubtitleText(subtitle);  // the layout's title as the error-layout page shows it
     (void)m_layout.m_pages.Append();
 }
 

@@ -26,7 +26,7 @@ constexpr FieldRow kRows[] = {
 CPageCfgDlgUserEdit::CPageCfgDlgUserEdit(WStringView accountName)
     : CPageCfgDlgBase(3, kDialogId, kDialogId, u""), m_name(accountName), m_fields("Layout.CfgDlg.User.Edit", kRows)
 {
-    SetSubtitle(m_name);
+    SetSubtitleText(m_name);
     CSystem* system = CSystem::Instance();
     CUserAccount* account = Account();
     if (system == nullptr || account == nullptr) {

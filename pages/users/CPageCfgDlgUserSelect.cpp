@@ -91,7 +91,7 @@ bool CPageCfgDlgUserSelect::AsksForPassword(int mode, const CUserAccount& chosen
 bool CPageCfgDlgUserSelect::AskPassword(WString& typed)
 {
     CPageKeypadPassword keypad(HelpId(), u"@CfgDlg.User.Administration.EnterPassword.Title");
-    keypad.SetSubtitle(m_chosenName);
+    keypad.SetSubtitleText(m_chosenName);
     const bool confirmed = keypad.RunModal(GetSafeHwnd()) == kModalOk;
     if (confirmed) {
         typed = keypad.ValueText();

@@ -421,17 +421,30 @@ TEST_F(ErrorLayoutPagesTest, RenameAndCopyTakeTheirChangeOnlyOnOk)
     }
 }
 
-// A title typed like a text key shows as typed in the error-layout page's field and in the copy
-// page's field and list.
+// A title typed like a text key shows as typed in the error-layout page's field, in the subtitle
+// of every page and box its buttons open, and in the copy page's field and list.
 TEST_F(ErrorLayoutPagesTest, ATitleShowsAsTypedAlsoWhenItReadsLikeATextKey)
 {
     const WString title = u"@CfgDlg.LayoutError.Title";
     Layouts()[6].m_title = title;
     Layouts()[6].m_codes.RemoveAll();
     (void)Layouts()[6].m_codes.Add(140);
+    struct Opens {
+        int button;
+        int page;
+    };
+    const Opens opens[] = {{2008, 2510}, {2016, kList}, {2014, 2509}, {2009, 2508}, {2019, kMessageBoxId}};
     (void)Run([&](CPageCfgDlgLayoutError& page) {
         page.ActualField().SetValue(6);
+        page.Refresh(false);
         EXPECT_EQ(h.TextOf(h.FindControl(1002)), title);
+        for (const Opens& o : opens) {
+            h.AnswerModalWith(o.page, [](CPageBase& opened) { opened.EndModal(kModalCancel); });
+            EXPECT_TRUE(h.Tap(o.button)) << o.button;
+            ASSERT_FALSE(h.ModalRuns().empty());
+            EXPECT_EQ(h.ModalRuns().back().id, o.page);
+            EXPECT_TRUE(h.ModalRuns().back().title.ends_with(u" : " + title)) << o.button;
+        }
         page.EndModal(kModalCancel);
     });
     CPageCfgDlgLayoutErrorCopy page(m_copy, 6, u"");

@@ -187,13 +187,23 @@ TEST_F(UserEditPageTest, TypesFollowTheLoggedOnAccountAndTheStartProfileIsWritte
 }
 
 // Names that read like text keys show as typed: a profile's in the start profile's field and
-// list, an account's in the new-user page's model field. "Last used" and the label of a profile
-// without a name are translated once.
+// list; an account's in the subtitles of its edit page and password keypad and in the new-user
+// page's model field. "Last used" and the label of a profile without a name are translated once.
 TEST_F(UserEditPageTest, NamesShowAsTypedAlsoWhenTheyReadLikeTextKeys)
 {
     const WString name = u"@CIDButton.Profile1";  // a shipped key: "Profile 1"
     h.System().Profiles().GetProfile(3)->SetName(name);
-    Add(name, USER_TYPE_USER);
+    Add(name, USER_TYPE_USER, true);
+    CPageCfgDlgUserSelect choice(CPageCfgDlgUserSelect::kModeLogOn, 0x705, u"");
+    h.AnswerModalWith(CPageCfgDlgUserSelect::kDialogId, [&](CPageBase& running) {
+        EXPECT_TRUE(dynamic_cast<CPageListbox&>(running).List().SelectValue(Slot(name)));
+        h.AnswerModalWith(CPageKeypad::kDialogId, [](CPageBase& keypad) { keypad.EndModal(kModalCancel); });
+        EXPECT_TRUE(h.Tap(2004));
+        ASSERT_EQ(h.ModalRuns().back().id, CPageKeypad::kDialogId);
+        EXPECT_EQ(h.ModalRuns().back().title, u"Password : " + name);
+        running.EndModal(kModalCancel);
+    });
+    EXPECT_EQ(choice.RunModal(h.MainWindow().Handle()), kModalCancel);
     LogOnAs(u"Administrator");
     std::vector<WString> rows;
     EXPECT_EQ(RunEdit(name,
@@ -206,6 +216,7 @@ TEST_F(UserEditPageTest, NamesShowAsTypedAlsoWhenTheyReadLikeTextKeys)
                           });
                           EXPECT_TRUE(h.Tap(int(Edit::kStartId)));
                           EXPECT_EQ(page.Fields().Field(2).GetValueText(), name);
+                          EXPECT_TRUE(page.GetCaptionText().ends_with(u" : " + name));
                           page.EndModal(kModalCancel);
                       }),
               kModalCancel);

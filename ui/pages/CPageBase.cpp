@@ -204,9 +204,15 @@ void CPageBase::SetTitle(WStringView title)
     }
 }
 
-void CPageBase::SetSubtitle(WStringView subtitle)
+void CPageBase::SetSubtitle(WStringView subtitle) { PutSubtitle(subtitle, false); }
+
+void CPageBase::SetSubtitleText(WStringView text) { PutSubtitle(text, true); }
+
+void CPageBase::PutSubtitle(WStringView subtitle, bool isText)
 {
-    if (SetTextIfChanged(m_subtitle, subtitle) != 0 && GetSafeHwnd() != 0) {
+    const bool kindChanged = isText != m_subtitleIsText;
+    m_subtitleIsText = isText;
+    if ((SetTextIfChanged(m_subtitle, subtitle) != 0 || kindChanged) && GetSafeHwnd() != 0) {
         (void)platform::InvalidateRect(GetSafeHwnd(), nullptr, false);
     }
 }
@@ -219,7 +225,7 @@ WString CPageBase::GetCaptionText() const
         return GetText(m_title);
     }
     const WString title = GetText(m_title);
-    const WString subtitle = GetText(m_subtitle);
+    const WString subtitle = m_subtitleIsText ? m_subtitle : GetText(m_subtitle);
     return platform::Format(u"%s : %s", title, subtitle).value_or(title);
 }
 

@@ -119,6 +119,8 @@ public:
     // invalidates the whole window.
     void SetTitle(WStringView title);
     void SetSubtitle(WStringView subtitle);
+    // A subtitle shown as it stands (a name, or a title already translated), never looked up.
+    void SetSubtitleText(WStringView text);
     const WString& Title() const { return m_title; }
     const WString& Subtitle() const { return m_subtitle; }
     WString GetTitleText() const;
@@ -153,6 +155,7 @@ protected:
     bool ContinueModal() override;
 
 private:
+    void PutSubtitle(WStringView subtitle, bool isText);
     void KeepHigherPagesAbove();
     void LogClick(UINT id, UINT code) const;
     void Unregister();
@@ -172,6 +175,7 @@ private:
     bool m_modal = false;
     WString m_title;
     WString m_subtitle;
+    bool m_subtitleIsText = false;
 
     HWND m_registered = 0;  // the handle under which the page is in the page map
     int m_scopeDepth = 0;   // handlers (and Create) of this page running now

@@ -121,7 +121,7 @@ int CSystemUi::RunMessageBox(WStringView titleKey, WStringView textKey, std::uin
                              HWND parent)
 {
     CPageCfgDlgMsgBox box(titleKey, textKey, flags);
-    box.SetSubtitle(subtitle);
+    box.SetSubtitleText(subtitle);
     return box.RunModal(parent != 0 ? parent : MainWindowHandle()) == kModalOk ? kModalOk : kModalCancel;
 }
 
