@@ -121,7 +121,7 @@ void BM_ProgramStartToIdle(benchmark::State& state)
         idleSinceMain += OkMs(output, "PageMainIdle");
         splashSinceMain += OkMs(output, "MainWnd");
     }
-    const auto average = [&state](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+    const auto average = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
     state.counters["idle_ms_since_spawn"] = average(idleSinceSpawn);
     state.counters["idle_ms_since_main"] = average(idleSinceMain);
     state.counters["splash_shown_by_ms_since_main"] = average(splashSinceMain);
