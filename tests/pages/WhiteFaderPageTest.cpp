@@ -4,6 +4,7 @@
 #include "pages/calibration/CPageCfgDlgInfoBox.h"
 #include "pages/calibration/CPageCfgDlgWhiteFaderProcess.h"
 #include "pages/calibration/CPageCfgDlgWhiteFaderStart.h"
+#include "ui/controls/CPageKeypadNum02.h"
 
 namespace pagetest {
 namespace {
@@ -173,6 +174,79 @@ TEST_F(WhiteFaderPageTest, WithoutReportsOkAppearsAfterAMinuteAndNothingIsSent)
     h.Advance(1000);
     EXPECT_TRUE(h.IsVisible(Process()->OkButton().GetSafeHwnd()));
     EXPECT_EQ(SettingsLines(), Lines{});
+}
+
+// Each of the six values comes from its own record key and goes back to it and to its place in
+// "WCALST:"; the keypads have the ranges and Clear values of their rows; speed, mode and side step
+// as their clicks say.
+TEST_F(WhiteFaderPageTest, EachValueHasItsKeyItsKeypadAndItsPlaceInTheStart)
+{
+    Record() = {1, 2, 3, 4, 5, 6};  // WF.WFT, WF.WBK, WF.LFT, WF.LBK, WF.GFT, WF.GBK
+    auto* start = OpenStart();
+    ASSERT_NE(start, nullptr);
+    struct Step {
+        int valueId;
+        std::vector<std::int32_t> values;  // after each tap
+    };
+    for (const Step& step : {Step{1002, {0, 1}}, Step{1004, {0, 1}}, Step{1006, {0, 1, 2}}}) {
+        std::vector<std::int32_t> values;
+        for (std::size_t i = 0; i < step.values.size(); ++i) {
+            EXPECT_TRUE(h.Tap(step.valueId));
+            values.push_back(start->Fields().Field(start->Fields().RowOfValueId(UINT(step.valueId))).GetValue());
+        }
+        EXPECT_EQ(values, step.values) << step.valueId;
+    }
+    NextSubPage();
+    struct Pad {
+        int valueId;
+        const char16_t* title;
+        const char16_t* shown;
+        const char16_t* info;
+        const char16_t* clear;
+        const char16_t* typed;
+    };
+    const Pad pads[] = {
+        {1008, u"Light of the front camera", u"3", u"Allowed:\nfrom 0\nto 255", u"200", u"13"},
+        {1010, u"Light of the back camera", u"4", u"Allowed:\nfrom 0\nto 255", u"200", u"14"},
+        {1012, u"Gain of the front camera", u"5", u"Allowed:\nfrom 0\nto 255", u"225", u"15"},
+        {1014, u"Gain of the back camera", u"6", u"Allowed:\nfrom 0\nto 255", u"225", u"16"},
+        {1016, u"White level of the front camera", u"1", u"Allowed:\nfrom 0\nto 300", u"270", u"17"},
+        {1018, u"White level of the back camera", u"2", u"Allowed:\nfrom 0\nto 300", u"270", u"18"},
+    };
+    for (const Pad& pad : pads) {
+        SCOPED_TRACE(pad.valueId);
+        h.AnswerModalWith(CPageKeypad::kDialogId, [&pad](CPageBase& page) {
+            auto& keypad = dynamic_cast<CPageKeypadNum02&>(page);
+            EXPECT_EQ(keypad.GetCaptionText(), pad.title);
+            EXPECT_EQ(keypad.ValueText(), pad.shown);
+            EXPECT_EQ(keypad.InfoText(), pad.info);
+            EXPECT_EQ(keypad.InitialText(), pad.clear);
+            keypad.SetValueText(pad.typed);
+            keypad.EndModal(kModalOk);
+        });
+        EXPECT_TRUE(h.Tap(pad.valueId));
+    }
+    EXPECT_EQ(Record(), (std::array<std::int32_t, 6>{1, 2, 3, 4, 5, 6})) << "nothing stored before a run starts";
+    ASSERT_TRUE(h.Tap(2004));
+    Answer({-1, true});
+    EXPECT_EQ(SettingsLines(), (Lines{"WCALRM", "WCALST:1,1,2,13,14,15,16,17,18"}));
+    EXPECT_EQ(Record(), (std::array<std::int32_t, 6>{17, 18, 13, 14, 15, 16}));
+}
+
+// Each progress report gives the scanner another minute before OK appears.
+TEST_F(WhiteFaderPageTest, AReportRestartsTheWaitForTheNext)
+{
+    ASSERT_NE(OpenStart(), nullptr);
+    ASSERT_TRUE(h.Tap(2004));
+    Answer({-1, true});
+    ASSERT_NE(Process(), nullptr);
+    const HWND ok = Process()->OkButton().GetSafeHwnd();
+    h.Advance(CPageCfgDlgWhiteFaderProcess::kReportWait - 1000);
+    h.SetAnswer(h.System().Values().whiteCalProgress, CWhiteCalProgress{{100, 1, 0, 50}});
+    h.Advance(CPageCfgDlgWhiteFaderProcess::kReportWait - 1000);
+    EXPECT_FALSE(h.IsVisible(ok));
+    h.Advance(1000);
+    EXPECT_TRUE(h.IsVisible(ok));
 }
 
 // OK pressed twice: the second answer comes while the box of the first is open and opens no
