@@ -256,16 +256,27 @@ void CGdiButton::SetSuffix(WStringView suffix)
     InvalidateIfVisible();
 }
 
-void CGdiButton::SetLabelKey(WStringView key)
+void CGdiButton::SetLabelKey(WStringView key) { PutLabel(key, false); }
+
+void CGdiButton::SetLabelText(WStringView text) { PutLabel(text, true); }
+
+void CGdiButton::PutLabel(WStringView label, bool isText)
 {
-    if (key == m_labelKey) {
+    if (label == m_labelKey && isText == m_labelIsText) {
         return;
     }
-    m_labelKey = WString(key);
+    m_labelKey = WString(label);
+    m_labelIsText = isText;
     Invalidate();
 }
 
-WString CGdiButton::CaptionText() const { return LookupText(m_labelKey.empty() ? m_captionKey : m_labelKey); }
+WString CGdiButton::CaptionText() const
+{
+    if (m_labelKey.empty()) {
+        return LookupText(m_captionKey);
+    }
+    return m_labelIsText ? m_labelKey : LookupText(m_labelKey);
+}
 
 namespace {
 

@@ -207,7 +207,9 @@ public:
     // The platform's enable when the window exists, else the style word's bit.
     void Enable(bool on) override;
     void Show(ButtonShow command) override { Show(command != ButtonShow::Hide); }
-    void SetLabelText(WStringView text) override { SetLabelKey(text); }
+    // The command state's label (a profile's or function's display text): shown as it stands,
+    // never looked up as a key; empty restores the content identifier's caption.
+    void SetLabelText(WStringView text) override;
     void SetValueText(WStringView text) override { SetText(text); }
     void ClearImageWaiting() override { m_imageWaiting = false; }
     void SetSymbolFromContentId(std::uint32_t contentId) override;
@@ -237,6 +239,7 @@ private:
     bool CreateWindowIn(CPageBase& owner);
     void ComputeDrawFlags();
     void Invalidate();
+    void PutLabel(WStringView label, bool isText);
     void InvalidateIfVisible();
     // The debounce of a touch-down; false when the press is swallowed.
     bool AcceptPress();
@@ -279,6 +282,7 @@ private:
     WString m_captionKey;
     WString m_valueText;
     WString m_labelKey;
+    bool m_labelIsText = false;  // m_labelKey is shown as it stands
     WString m_suffix;
     std::unique_ptr<CGdiImageStrip> m_backgroundStrip;
     std::unique_ptr<CGdiImageStrip> m_symbolStrip;

@@ -209,7 +209,7 @@ void CMainWnd::EnableMainWindow(bool enable) { (void)platform::EnableWindow(GetS
 void CMainWnd::SetPagesSubtitle(WStringView subtitle)
 {
     for (CPageMain* screen : Screens()) {
-        screen->SetSubtitle(subtitle);
+        screen->SetSubtitleText(subtitle);
     }
 }
 

@@ -37,7 +37,7 @@ CPageMain::CPageMain(const MainScreenTraits& traits)
         m_cells.SetStyle(CellKind::PictureBottom, large, kPictureStyle);
     }
     if (CSystem* system = System()) {
-        SetSubtitle(system->Users().GetCurrentAccount().GetDisplayName());
+        SetSubtitleText(system->Users().GetCurrentAccount().GetDisplayName());
     }
 }
 

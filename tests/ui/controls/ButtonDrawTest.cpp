@@ -153,6 +153,10 @@ TEST_F(ButtonDrawTest, TheCaptionIsTheLabelKeyElseTheRowsTextKey)
     EXPECT_EQ(withRow.CaptionText(), u"Own label");
     withRow.SetLabelKey(u"Night Shift");  // a plain text shows unchanged
     EXPECT_EQ(withRow.CaptionText(), u"Night Shift");
+    withRow.SetLabelText(u"@Label");  // a name as the command state sets it is never looked up
+    EXPECT_EQ(withRow.CaptionText(), u"@Label");
+    withRow.SetLabelKey(u"@Label");
+    EXPECT_EQ(withRow.CaptionText(), u"Own label");
     withRow.SetLabelKey(u"");
     EXPECT_EQ(withRow.CaptionKey(), row->labelKey);
 
@@ -309,6 +313,10 @@ TEST_F(ButtonDrawTest, UnderThePaintHoldThePagePaintsTheButtonItself)
         EXPECT_EQ(CellAt(), on) << on;
     }
     EXPECT_EQ(profile.LabelKey(), h.System().Profiles().GetDisplayName(0, 2));
+    // A name that reads like a text key shows as typed, not as that key's (here missing) text.
+    h.System().Profiles().GetProfile(0)->SetName(u"@Label");
+    h.System().RefreshCommandButtons(PaintHold::Off);
+    EXPECT_EQ(profile.CaptionText(), u"@Label");
 }
 
 TEST_F(ButtonDrawTest, AWaitingPictureButtonGetsTheNoImageSymbolWhenTheTransferFails)

@@ -571,6 +571,20 @@ TEST_F(ShellTest, TheScannersServiceRequestLogsTheServiceTechnicianOn)
     EXPECT_EQ(System().Users().GetCurrentAccount().GetDisplayName(), u"Entwickler");
 }
 
+// The logged-on account's name is the screens' subtitle as typed, also when it reads like a text key.
+TEST_F(ShellTest, TheScreensShowTheAccountsNameAsTyped)
+{
+    StartUp();
+    const WString name = u"@Text.Yes";
+    ASSERT_TRUE(System().Users().AddUser(name, u"pw", USER_TYPE_USER));
+    ASSERT_EQ(System().LogOn(name, u"pw", u""), 1);
+    h.RunUntilIdle();
+    for (const int kind : {kScreenIdle, kScreenScan, kScreenPause}) {
+        ASSERT_NE(Main().Screen(kind), nullptr);
+        EXPECT_TRUE(Main().Screen(kind)->GetCaptionText().ends_with(u" : " + name)) << kind;
+    }
+}
+
 TEST_F(ShellTest, FunctionKeysAreConsumedEvenWithoutACommandAndOtherKeysPass)
 {
     StartUp();
