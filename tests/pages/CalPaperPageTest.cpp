@@ -118,6 +118,54 @@ TEST_F(CalPaperPageTest, KeypadLimitsInStoredUnits)
     }
 }
 
+// Each field's keypad in inches, where the offsets (tenths of a millimetre) and the speed
+// correction (tenths of a percent) part: its title, the value shown, the limits and Clear.
+TEST_F(CalPaperPageTest, EachFieldsKeypadHasItsTitleAndUnit)
+{
+    struct Case {
+        int subPage;
+        int valueId;
+        const char16_t* title;
+        const char16_t* shown;
+        const char16_t* info;
+        const char16_t* clear;
+    };
+    const char16_t* const inches = u"Allowed:\nfrom -0.787\nto 0.787";
+    const Case cases[] = {
+        {0, 1002, u"Offset of the front image across", u"0.047", inches, u"0.000"},
+        {0, 1004, u"Offset of the front image along", u"-0.020", inches, u"0.000"},
+        {0, 1006, u"Offset of the back image across", u"0.028", inches, u"0.000"},
+        {0, 1008, u"Offset of the back image along", u"-0.035", inches, u"0.000"},
+        {0, 1010, u"Speed correction", u"0.3", u"Allowed:\nfrom -20.0\nto 20.0", u"0.0"},
+        {1, 1012, u"Offset of the imprinter", u"0.787", inches, u"0.000"},
+        {1, 1014, u"Offset of the endorser", u"-0.787", inches, u"0.000"},
+    };
+    h.System().SystemData().Record().measurementSystem = 1;
+    (void)OpenPage();
+    std::vector<int> numbers;
+    for (int i = 0; i < page->SubPages().Count(); ++i) {
+        numbers.push_back(page->SubPages().At(i)->Number());
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{8, 5}));
+    h.SetAnswer(Values().paperOffsets, CPaperOffsets{{12, -5, 7, -9, 3, 200, -200}});
+    int shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.valueId);
+        NextSubPage(c.subPage - shown);
+        shown = c.subPage;
+        h.AnswerModalWith(CPageKeypad::kDialogId, [&c](CPageBase& base) {
+            auto& keypad = dynamic_cast<CPageKeypadNum01&>(base);
+            EXPECT_EQ(keypad.GetCaptionText(), c.title);
+            EXPECT_EQ(keypad.ValueText(), c.shown);
+            EXPECT_EQ(keypad.InfoText(), c.info);
+            EXPECT_EQ(keypad.InitialText(), c.clear);
+            keypad.EndModal(kModalCancel);
+        });
+        EXPECT_TRUE(h.Tap(c.valueId));
+    }
+    EXPECT_EQ(Cancel(), Lines{});
+}
+
 TEST_F(CalPaperPageTest, TheAutomaticCalibrationOnModelAOnly)
 {
     (void)OpenPage();

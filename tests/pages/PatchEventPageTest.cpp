@@ -75,6 +75,22 @@ TEST_F(PatchEventPageTest, OneChangedCodeSendsTheBlockInTheScannersOrder)
     EXPECT_EQ(Current().m_patch, (std::array<std::int32_t, 6>{0, 0, 0, 30, 0, 0}));
 }
 
+// Every patch type's list has its own title and offers all the events.
+TEST_F(PatchEventPageTest, EachTypesListHasItsTitleAndEveryEvent)
+{
+    ASSERT_NE(Open<CPageCfgDlgPatchEvent>(Cid::PagePatchEvents), nullptr);
+    const std::pair<int, const char16_t*> types[] = {{1002, u"1"}, {1004, u"2"}, {1006, u"3"},
+                                                     {1008, u"4"}, {1010, u"6"}, {1012, u"T"}};
+    for (const auto& [valueId, type] : types) {
+        ListSeen seen;
+        AnswerList(seen, -1);
+        EXPECT_TRUE(h.Tap(valueId));
+        EXPECT_EQ(h.ModalRuns().back().title, WString(u"Action of patch code ") + type);
+        EXPECT_EQ(seen.values, (std::vector<std::int32_t>{0, 10, 11, 12, 30, 31})) << valueId;
+    }
+    EXPECT_EQ(Cancel(), Lines{});
+}
+
 TEST_F(PatchEventPageTest, CancelKeepsTheBlock)
 {
     const auto before = Current().m_patch;

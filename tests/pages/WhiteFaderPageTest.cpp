@@ -184,6 +184,11 @@ TEST_F(WhiteFaderPageTest, EachValueHasItsKeyItsKeypadAndItsPlaceInTheStart)
     Record() = {1, 2, 3, 4, 5, 6};  // WF.WFT, WF.WBK, WF.LFT, WF.LBK, WF.GFT, WF.GBK
     auto* start = OpenStart();
     ASSERT_NE(start, nullptr);
+    std::vector<int> numbers;
+    for (int i = 0; i < start->SubPages().Count(); ++i) {
+        numbers.push_back(start->SubPages().At(i)->Number());
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{3, 9}));
     struct Step {
         int valueId;
         std::vector<std::int32_t> values;  // after each tap
