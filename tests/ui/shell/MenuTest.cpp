@@ -87,6 +87,9 @@ TEST_F(MenuTest, TheServiceMenuFollowsTheStickWithinATick)
         const HWND window = service->FindItem(id)->Button().GetSafeHwnd();
         return window != 0 && h.IsEnabled(window);
     };
+    // The test plays the storage monitor. The real one would see the stick folder made below and
+    // report it again at a moment of its own, possibly after the removal below.
+    ASSERT_TRUE(System().StorageMonitor().Stop());
     ASSERT_TRUE(h.Root().MakeFile(u"\\Festplatte\\Updates\\update.txt", "copy a b\r\n"));
     std::uint32_t arrived = 1;
     System().OnStickArrived(&arrived);
