@@ -220,15 +220,14 @@ protected:
         std::string error;
         ASSERT_TRUE(LayOutAgainstSim(m_root, m_sim, pair, error)) << error;
         // The technician is logged on by the test while the script waits after the first picture.
+        const std::string logOn = shots + "/logging-on.png";
         const std::string script = WriteScript(m_root, "wait-for PageMainIdle 10000\nscreenshot " + shots +
-                                                           "/idle-before.png\nwait 3000\n" + steps);
+                                                           "/idle-before.png\n" + ServiceLogOnLines(logOn) + steps);
         CProgramRun run;
         ASSERT_TRUE(run.Start(m_root, pair, script));
         ASSERT_TRUE(WaitForFile(shots + "/idle-before.png")) << run.Output();
         ASSERT_TRUE(WaitUntilReady(m_sim)) << run.Output();
-        const std::optional<SimFrame> answer = m_sim.Request("Z_SERVICE");
-        ASSERT_TRUE(answer.has_value());
-        ASSERT_EQ(answer->raw, "z_service:0");
+        ASSERT_TRUE(LogOnServiceWhileTheScriptWaits(m_sim, logOn, error)) << error << "\n" << run.Output();
         if (whileRunning) {
             whileRunning();
         }

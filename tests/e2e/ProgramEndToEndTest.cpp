@@ -375,16 +375,15 @@ TEST_F(ProgramEndToEnd, ZServiceThenTheMainAndServiceMenusAreWalkedStripByStrip)
     LayOut(pair);
     const std::string shots = ArtifactFolder();
     // The test logs the service technician on while the script waits, so the service item shows.
-    const std::string text =
-        "wait-for PageMainIdle 10000\nscreenshot " + shots + "/idle.png\nwait 3000\n" + MenuWalkLines(points, shots);
+    const std::string logOn = shots + "/logging-on.png";
+    const std::string text = "wait-for PageMainIdle 10000\nscreenshot " + shots + "/idle.png\n" +
+                             ServiceLogOnLines(logOn) + MenuWalkLines(points, shots);
     const std::string script = WriteScript(text);
     CProgramRun run;
     ASSERT_TRUE(run.Start(m_root, pair, script));
     ASSERT_TRUE(WaitForFile(shots + "/idle.png")) << run.Output();
     ASSERT_TRUE(WaitUntilReady(m_sim)) << run.Output();
-    const std::optional<SimFrame> answer = m_sim.Request("Z_SERVICE");
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->raw, "z_service:0");
+    ASSERT_TRUE(LogOnServiceWhileTheScriptWaits(m_sim, logOn, error)) << error << "\n" << run.Output();
 
     // The script's end stops the program as "Z_QUIT" does.
     const std::optional<int> exit = run.Wait(kGenerousMs + 10000);
