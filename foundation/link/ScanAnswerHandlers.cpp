@@ -186,8 +186,12 @@ HandlerResult OnRMotVerAnswer(const ScanCall& call)
 
 HandlerResult OnRPOffsetAnswer(const ScanCall& call)
 {
+    // A refused read carries no calibration: stored, it would let the calibration page write its
+    // fields back over the scanner's real values.
     return Stored(call, [](AnswerValues& v, const ScanCall& c) {
-        v.paperOffsets.Set(CPaperOffsets{Fields<7>(c, {2, 3, 4, 5, 6, 7, 8})});
+        if (ResultIsZeroText(c)) {
+            v.paperOffsets.Set(CPaperOffsets{Fields<7>(c, {2, 3, 4, 5, 6, 7, 8})});
+        }
     });
 }
 

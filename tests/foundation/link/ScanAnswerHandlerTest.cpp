@@ -87,6 +87,13 @@ TEST_F(AnswerHandlerTest, AnswersAreStoredInTheirValues)
          [](AnswerValues& v) {
              EXPECT_EQ(v.paperOffsets.Read().values, (std::array<std::int32_t, 7>{1, 2, 3, 4, 5, 6, 7}));
          }},
+        // A refused read leaves the offsets and tells nobody.
+        {"rpoffset:5,9,9,9,9,9,9,9",
+         false,
+         {},
+         [](AnswerValues& v) {
+             EXPECT_EQ(v.paperOffsets.Read().values, (std::array<std::int32_t, 7>{1, 2, 3, 4, 5, 6, 7}));
+         }},
         {"rscnsta:0,1", false, {532}, [](AnswerValues& v) { EXPECT_EQ(v.startupState.Read(), 1); }},
         {"rsensor:0,1,2,3,4,5,6",
          false,
