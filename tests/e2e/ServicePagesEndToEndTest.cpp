@@ -254,14 +254,21 @@ TEST(ServicePagesSilentLink, SensorsPageNeverFillsTheRing)
         << error;
     ASSERT_TRUE(panel.CompleteStartUp());
     ASSERT_EQ(panel.System().LogOnService(), 1);
+    // The log-on queues the profile's settings. They leave the ring before the page opens, and
+    // the scanning lock that the opening sends has left it before the ring is watched, so every
+    // request the ring holds from then on is the page's.
+    const CRequestQueue& ring = panel.System().Link().Udp().Engine().Ring();
+    ASSERT_TRUE(panel.Loop().PumpUntil([&ring] { return ring.IsEmpty(); })) << "the log-on's settings stay queued";
     panel.Sim().Misbehave("FSENSOR5", SimMisbehaviour{});
     panel.Sim().Misbehave("RSENSOR", SimMisbehaviour{});
     const std::size_t opened = panel.Sim().PanelFrameCount();
     const HWND window =
         panel.Ui().Factory().Open(Cid::PageSensors, panel.MainWindow().Screen(kScreenIdle)->GetSafeHwnd());
     ASSERT_NE(window, HWND(0));
+    std::size_t locked = opened;
+    ASSERT_TRUE(panel.Loop().PumpUntil([&] { return panel.Sim().WaitForPanelText("NOSCAN:", locked, 0).has_value(); }))
+        << "the opening's scanning lock";
 
-    const CRequestQueue& ring = panel.System().Link().Udp().Engine().Ring();
     std::size_t most = 0;
     panel.Loop().PumpUntil(
         [&] {
