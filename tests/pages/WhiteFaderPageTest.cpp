@@ -254,6 +254,25 @@ TEST_F(WhiteFaderPageTest, AReportRestartsTheWaitForTheNext)
     EXPECT_TRUE(h.IsVisible(ok));
 }
 
+// A mode the languages and the images folder know nothing of: the box has no text and no
+// picture, and confirming it still starts the run.
+TEST_F(WhiteFaderPageTest, AModeWithoutTextOrPictureStillStarts)
+{
+    ASSERT_NE(OpenStart(), nullptr);
+    ASSERT_TRUE(h.Tap(2004));
+    h.AnswerModalWith(CPageCfgDlgInfoBox::kDialogId, [](CPageBase& page) {
+        auto& box = dynamic_cast<CPageCfgDlgInfoBox&>(page);
+        EXPECT_EQ(box.Info(), u"");
+        EXPECT_FALSE(box.HasImage());
+        box.EndModal(kModalOk);
+    });
+    Answer({5, true});
+    EXPECT_EQ(h.ModalRuns().size(), 1u);
+    EXPECT_EQ(SettingsLines(), (Lines{"WCALRM", kStart}));
+    ASSERT_NE(Process(), nullptr);
+    EXPECT_EQ(Process()->InfoText(), u"The white balance is starting.");
+}
+
 // OK pressed twice: the second answer comes while the box of the first is open and opens no
 // second box; confirming the first starts one run.
 TEST_F(WhiteFaderPageTest, AnAnswerWhileTheBoxIsOpenIsIgnored)
