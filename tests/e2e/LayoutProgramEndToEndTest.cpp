@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace e2e {
@@ -114,11 +115,11 @@ public:
     bool TapIn(HWND within, int id)
     {
         const HWND control = within != 0 ? m_h.FindControlIn(within, id) : m_h.FindControl(id);
-        if (control == 0 || !m_h.IsVisible(control)) {
-            ADD_FAILURE() << "no visible control " << id;
+        const std::optional<POINT> point = m_h.TapPointOf(control, id);
+        if (!point) {
             return false;
         }
-        TapAt(m_h.CentreOf(control));
+        TapAt(*point);
         return true;
     }
     // Scrolls the list until the entry of `value` shows, then taps its row.

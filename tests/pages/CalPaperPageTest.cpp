@@ -34,7 +34,7 @@ TEST_F(CalPaperPageTest, ReadsTheScannersValuesAndWritesThemBackOnConfirmation)
 {
     EXPECT_EQ(OpenPage(), (Lines{"RPOFFSET"}));
     EXPECT_FALSE(OkEnabled()) << "nothing to write before the scanner's values are in";
-    ASSERT_TRUE(h.Tap(2004));
+    ASSERT_TRUE(h.TapExpectingNothing(2004));
     EXPECT_EQ(SettingsLines(), Lines{});
 
     h.SetAnswer(Values().paperOffsets, kRead);

@@ -280,12 +280,7 @@ TEST_F(ErrorLayoutPagesTest, TheDoubleFeedLayoutNeedsAnAnswer)
             editor.StoreChoice(Cid::Stop, 0, 1);
             EXPECT_FALSE(Enabled(2004)) << "no answer placed yet";
             editor.StoreChoice(answer, 2, 1);
-            // A tap on a disabled OK would leave the run waiting for ever: the test fails instead.
-            if (!Enabled(2004)) {
-                ADD_FAILURE() << "OK stays disabled with the answer placed";
-                editor.EndModal(kModalCancel);
-                return;
-            }
+            EXPECT_TRUE(Enabled(2004)) << "OK with the answer placed";
             EXPECT_TRUE(h.Tap(2004));
         });
         EXPECT_EQ(editor.RunModal(h.MainWindow().Handle()), kModalOk);

@@ -387,6 +387,10 @@ std::vector<std::pair<HWND, RECT>> VisibleControls(HWND page)
 TEST_P(PageLooksTest, NoControlLeavesTheScreenOrCoversAnother)
 {
     h.System().Values().words.featureBits = 3;
+    // Sort mode: the later sub-pages of the shutter and sort pages open only then.
+    CProfileData& profile = h.System().Profiles().GetCurrent()->Current();
+    profile.m_shutter[ProfileBlock::Mode] = 2;
+    profile.m_sort[ProfileBlock::Mode] = 2;
     std::string offenders;
     std::size_t checked = 0;
     for (const std::uint32_t id :

@@ -99,12 +99,14 @@ TEST_F(ShutterPageTest, StoredValuesOutsideTheChoicesStayUnlessTouched)
     EXPECT_EQ(ValueText(1010), u"Top");
     NextSubPage(2);
     ASSERT_TRUE(h.Tap(1032));
-    ASSERT_TRUE(h.Tap(1034));
+    // Without short documents their limit mode is out of reach: a tap leaves its stored value.
+    ASSERT_TRUE(h.TapExpectingNothing(1034));
     EXPECT_EQ(ValueText(1032), u"No");
     (void)Ok();
     EXPECT_EQ(Current().m_shutter[ProfileBlock::DoublePaper], 0);
     EXPECT_EQ(Current().m_shutter[ProfileBlock::Patch2], Patch(0, 9)) << "the function half stays";
     EXPECT_EQ(Current().m_shutter[ProfileBlock::LengthMode], 0);
+    EXPECT_EQ(Current().m_shutter[ProfileBlock::LengthLimitMode], 2);
 }
 
 TEST_F(ShutterPageTest, ModeCyclesAndOnlySortingReachesSidesAndFunctions)

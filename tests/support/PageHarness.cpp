@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace pagetest {
 namespace {
@@ -71,6 +72,36 @@ HWND DeepestAt(HWND window, POINT point)
         }
     }
     return window;
+}
+
+// The nearest page that holds the window (itself or an ancestor), or nullptr.
+const CPageBase* PageOf(HWND window)
+{
+    for (int guard = 0; window != 0 && guard < 64; ++guard) {
+        if (const CPageBase* page = CPageBase::FromWindow(window)) {
+            return page;
+        }
+        if (!(platform::GetWindowStyle(window) & WS_CHILD)) {
+            return nullptr;
+        }
+        window = platform::GetParent(window);
+    }
+    return nullptr;
+}
+
+// The window itself or the first ancestor that takes no input (disabled), or 0.
+HWND FirstDisabled(HWND window)
+{
+    for (int guard = 0; window != 0 && guard < 64; ++guard) {
+        if (!platform::IsWindowEnabled(window)) {
+            return window;
+        }
+        if (!(platform::GetWindowStyle(window) & WS_CHILD)) {
+            return 0;
+        }
+        window = platform::GetParent(window);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -377,7 +408,10 @@ void PageHarness::AnswerWaitingModalPage()
         return;
     }
     POINT point;
-    if (!Reachable(FindControlIn(page->GetSafeHwnd(), entry.controlId), point)) {
+    const std::string problem =
+        Unreachable(FindControlIn(page->GetSafeHwnd(), entry.controlId), entry.controlId, Input::Enabled, point);
+    if (!problem.empty()) {
+        ADD_FAILURE() << problem << "; the run ends with Cancel";
         page->EndModal(kModalCancel);
         return;
     }
@@ -510,46 +544,120 @@ HWND PageHarness::WindowAt(POINT point) const
     return 0;
 }
 
-bool PageHarness::Tap(int id)
+bool PageHarness::Tap(int id) { return TapControl(FindControl(id), id, Input::Enabled); }
+
+bool PageHarness::TapWindow(HWND control)
 {
-    const HWND control = FindControl(id);
-    if (control == 0) {
-        ADD_FAILURE() << "no visible control " << id;
-        return false;
-    }
-    return TapWindow(control);
+    return TapControl(control, control != 0 ? platform::GetDlgCtrlID(control) : 0, Input::Enabled);
 }
 
-bool PageHarness::Reachable(HWND control, POINT& point) const
+bool PageHarness::TapExpectingNothing(int id) { return TapControl(FindControl(id), id, Input::MayBeDisabled); }
+
+std::optional<POINT> PageHarness::TapPointOf(HWND control, int id)
 {
-    if (control == 0 || !platform::IsWindowVisible(control)) {
-        ADD_FAILURE() << "the control is not visible";
+    POINT point;
+    if (!Reaches(control, id, Input::Enabled, point)) {
+        return std::nullopt;
+    }
+    return point;
+}
+
+bool PageHarness::TapControl(HWND control, int id, Input input)
+{
+    POINT point;
+    if (!Reaches(control, id, input, point)) {
         return false;
+    }
+    TouchAt(point);
+    return true;
+}
+
+bool PageHarness::Reaches(HWND control, int id, Input input, POINT& point)
+{
+    const std::string problem = Unreachable(control, id, input, point);
+    if (problem.empty()) {
+        return true;
+    }
+    FailInput(problem);
+    return false;
+}
+
+void PageHarness::FailInput(const std::string& problem)
+{
+    // Inside a modal answer the run would wait for ever for a tap that did nothing: it ends.
+    if (CPageBase* run = InnermostAnsweredRun()) {
+        ADD_FAILURE() << problem << "; the modal run of page " << run->Id() << " ends with Cancel";
+        run->EndModal(kModalCancel);
+    } else {
+        ADD_FAILURE() << problem;
+    }
+}
+
+std::string PageHarness::DescribeControl(HWND control)
+{
+    const CPageBase* page = PageOf(control);
+    if (page != nullptr && page->GetSafeHwnd() == control) {
+        return DescribePage(*page);
+    }
+    std::string text = "control " + std::to_string(platform::GetDlgCtrlID(control));
+    if (page != nullptr) {
+        text += " of " + DescribePage(*page);
+    }
+    return text;
+}
+
+std::string PageHarness::Unreachable(HWND control, int id, Input input, POINT& point) const
+{
+    std::ostringstream problem;
+    if (control == 0) {
+        problem << "no visible control " << id;
+        if (const CPageBase* top = PageOf(platform::GetTopWindow(0))) {
+            problem << " (on top: " << DescribePage(*top) << ")";
+        }
+        return problem.str();
+    }
+    problem << DescribeControl(control);
+    if (!platform::IsWindowVisible(control)) {
+        problem << " is hidden";
+        return problem.str();
+    }
+    if (const HWND disabled = FirstDisabled(control); disabled != 0 && input == Input::Enabled) {
+        problem << (disabled == control ? " is disabled" : " lies in a disabled window")
+                << ": a tap would do nothing (a test that means it uses TapExpectingNothing)";
+        return problem.str();
     }
     point = CentreOf(control);
     const HWND hit = WindowAt(point);
     if (!IsSameOrDescendant(control, hit)) {
-        ADD_FAILURE() << "control " << platform::GetDlgCtrlID(control) << " is covered at (" << point.x << ", "
-                      << point.y << ") by \"" << platform::WideToUtf8(platform::GetWindowText(hit)) << "\"";
-        return false;
+        problem << " is covered at (" << point.x << ", " << point.y << ") by \""
+                << platform::WideToUtf8(platform::GetWindowText(hit)) << "\"";
+        return problem.str();
     }
-    return true;
+    return {};
 }
 
-bool PageHarness::TapWindow(HWND control)
+CPageBase* PageHarness::InnermostAnsweredRun() const
 {
-    POINT point;
-    if (!Reachable(control, point)) {
-        return false;
+    for (HWND w = platform::GetTopWindow(0); w != 0; w = platform::GetWindow(w, GW_HWNDNEXT)) {
+        CPageBase* page = CPageBase::FindRegistered(w);
+        if (page != nullptr && page->IsInModalLoop() &&
+            std::any_of(m_running.begin(), m_running.end(), [page](const auto& run) { return run.first == page; })) {
+            return page;
+        }
     }
-    TapAt(point.x, point.y);
-    return true;
+    return nullptr;
+}
+
+std::string PageHarness::DescribePage(const CPageBase& page)
+{
+    return "page " + std::to_string(page.Id()) + " (" + TypeName(typeid(page)) + " \"" +
+           platform::WideToUtf8(page.GetCaptionText()) + "\")";
 }
 
 bool PageHarness::Press(int id)
 {
     POINT point;
-    if (!Reachable(FindControl(id), point)) {
+    if (!Reaches(FindControl(id), id, Input::Enabled, point)) {
         return false;
     }
     m_touch = point;
@@ -580,11 +688,23 @@ std::uint32_t PageHarness::SettleTime() const
     return std::uint32_t(m_system->SystemData().Record().debounceTime) + 1;
 }
 
-void PageHarness::TapAt(int x, int y)
+bool PageHarness::TapAt(int x, int y)
 {
-    m_display.TouchDown(x, y);
+    const POINT point{x, y};
+    if (const HWND hit = WindowAt(point); hit != 0 && FirstDisabled(hit) != 0) {
+        FailInput("the tap at (" + std::to_string(x) + ", " + std::to_string(y) + ") reaches " +
+                  DescribeControl(hit) + ", which takes no input: it would do nothing");
+        return false;
+    }
+    TouchAt(point);
+    return true;
+}
+
+void PageHarness::TouchAt(POINT point)
+{
+    m_display.TouchDown(point.x, point.y);
     RunUntilIdle();
-    m_display.TouchUp(x, y);
+    m_display.TouchUp(point.x, point.y);
     RunUntilIdle();
     Advance(SettleTime());
 }

@@ -192,16 +192,26 @@ public:
     // The control `id` in the window `within` (itself or a descendant), or 0.
     HWND FindControlIn(HWND within, int id) const;
     // A tap at the control's centre: down, up, then the clock moves past the debounce. false (and
-    // a test failure) when there is no such visible control or another window covers the point.
+    // a test failure naming the control and its page) when there is no such visible control, the
+    // control or a window it lies in is disabled, or another window covers the point. A tap that
+    // fails so inside a modal answer also ends the innermost answered run with Cancel: a tap that
+    // does nothing would leave the run waiting for ever.
     bool Tap(int id);
     bool TapWindow(HWND control);
-    // A touch held down at the control's centre, and its release (then the clock moves past the
-    // debounce).
+    // A tap on a control that may be disabled, for a test that shows that such a tap does nothing.
+    bool TapExpectingNothing(int id);
+    // Where a tap on the control `id` (0 when none was found) would touch; nothing after failing
+    // as Tap does. For tests that deliver the touch themselves.
+    std::optional<POINT> TapPointOf(HWND control, int id);
+    // A touch held down at the control's centre (failing as Tap does), and its release (then the
+    // clock moves past the debounce).
     bool Press(int id);
     void Release();
     // Press, hold for `ms` of virtual time, release.
     bool Hold(int id, std::uint32_t ms);
-    void TapAt(int x, int y);
+    // A tap at a screen point; false (and a test failure, ending an answered run as Tap does)
+    // when the window there or one it lies in is disabled.
+    bool TapAt(int x, int y);
     void Key(UINT vk, bool alt = false);
     // The screen point at the centre of a window.
     POINT CentreOf(HWND window) const;
@@ -274,8 +284,25 @@ private:
     void AnswerWaitingModalPage();
     void OnModalRunEnded(CPageBase& page, int result) override;
     void DestroyAllPages();
-    // Whether a touch at the control's centre reaches it; fails the test when not.
-    bool Reachable(HWND control, POINT& point) const;
+    // Whether a tap must find its control enabled.
+    enum class Input {
+        Enabled,
+        MayBeDisabled
+    };
+    bool TapControl(HWND control, int id, Input input);
+    void TouchAt(POINT point);
+    // Fails the test for an input that cannot work; inside a modal answer the innermost answered
+    // run ends with Cancel.
+    void FailInput(const std::string& problem);
+    static std::string DescribeControl(HWND control);
+    // Whether a touch at the control's centre (`point`) reaches it; when not, fails the test and
+    // ends the innermost answered modal run.
+    bool Reaches(HWND control, int id, Input input, POINT& point);
+    // Why a touch at the control's centre would not reach it (empty when it would).
+    std::string Unreachable(HWND control, int id, Input input, POINT& point) const;
+    // The topmost page in a modal run that the script has answered, or nullptr.
+    CPageBase* InnermostAnsweredRun() const;
+    static std::string DescribePage(const CPageBase& page);
     // How long after a tap the next one is no longer swallowed by the buttons' debounce.
     std::uint32_t SettleTime() const;
 

@@ -4,16 +4,19 @@
 #include "ui/pages/CPageCfgDlgMsgBox.h"
 #include "ui/pages/TestPages.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pagetest {
 namespace {
 
-// Runs `step` and returns the failures it reported.
+// Runs `step` and returns the messages of the failures it reported.
 template <class Step>
-int FailuresOf(Step step)
+std::vector<std::string> FailureMessagesOf(Step step)
 {
     ::testing::TestPartResultArray failures;
     {
@@ -21,7 +24,18 @@ int FailuresOf(Step step)
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
         step();
     }
-    return failures.size();
+    std::vector<std::string> messages;
+    for (int i = 0; i < failures.size(); ++i) {
+        messages.emplace_back(failures.GetTestPartResult(i).message());
+    }
+    return messages;
+}
+
+// Runs `step` and returns the number of failures it reported.
+template <class Step>
+int FailuresOf(Step step)
+{
+    return int(FailureMessagesOf(step).size());
 }
 
 // A page that asks for another paint after every paint.
@@ -89,6 +103,43 @@ TEST_F(PageHarnessTest, ACoveredControlCannotBeTapped)
     h.RunUntilIdle();
     EXPECT_TRUE(h.Tap(4003));
     EXPECT_EQ(h.TakeLines(), std::vector<std::string>{"SBUTTON:1"});
+}
+
+// A tap inside an answer that cannot work (here on a disabled OK) names the control and its page
+// and ends the run, which would otherwise wait for ever; a tap meant to do nothing is allowed.
+TEST_F(PageHarnessTest, ATapOnADisabledControlInAnAnswerFailsAndEndsTheRun)
+{
+    using ::testing::HasSubstr;
+    std::vector<std::string> failures;
+    h.AnswerModalWith(kMessageBoxId, [&](CPageBase&) {
+        (void)platform::EnableWindow(h.FindControl(2004), false);
+        EXPECT_TRUE(h.TapExpectingNothing(2004));
+        failures = FailureMessagesOf([&] { EXPECT_FALSE(h.Tap(2004)); });
+    });
+    CPageCfgDlgMsgBox box(u"Question", u"Text", MsgBoxFlags::OkCancel);
+    EXPECT_EQ(box.RunModal(h.MainWindow().Handle()), kModalCancel);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_THAT(failures[0], HasSubstr("control 2004 of page " + std::to_string(kMessageBoxId)));
+    EXPECT_THAT(failures[0], HasSubstr("\"Question\""));
+    EXPECT_THAT(failures[0], HasSubstr("is disabled"));
+    EXPECT_THAT(failures[0], HasSubstr("ends with Cancel"));
+    ASSERT_EQ(h.ModalRuns().size(), 1u);
+    EXPECT_EQ(h.ModalRuns()[0].result, kModalCancel);
+}
+
+// A tap at a point whose window takes no input fails as well; outside a modal run nothing ends.
+TEST_F(PageHarnessTest, ATapAtADisabledWindowFails)
+{
+    auto* page = new CProbePage;
+    ASSERT_TRUE(page->Create(h.MainWindow().Handle(), 2103, u"Page", WS_POPUP | WS_VISIBLE));
+    CGdiButton button(1 | ButtonStyle::Visible);
+    ASSERT_TRUE(button.CreateAt(*page, 10, 10, 4003));
+    h.RunUntilIdle();
+    (void)platform::EnableWindow(button.GetSafeHwnd(), false);
+    const POINT centre = h.CentreOf(button.GetSafeHwnd());
+    EXPECT_EQ(FailuresOf([&] { EXPECT_FALSE(h.TapAt(centre.x, centre.y)); }), 1);
+    EXPECT_EQ(FailuresOf([&] { EXPECT_TRUE(h.TapExpectingNothing(4003)); }), 0);
+    EXPECT_TRUE(h.TakeLines().empty());
 }
 
 }  // namespace
