@@ -197,34 +197,31 @@ bool CPageBase::ContinueModal()
     return CWindow::ContinueModal();
 }
 
-void CPageBase::SetTitle(WStringView title)
+void CPageBase::SetTitle(WStringView title) { PutCaptionPart(m_title, m_titleIsText, title, false); }
+
+void CPageBase::SetTitleText(WStringView text) { PutCaptionPart(m_title, m_titleIsText, text, true); }
+
+void CPageBase::SetSubtitle(WStringView subtitle) { PutCaptionPart(m_subtitle, m_subtitleIsText, subtitle, false); }
+
+void CPageBase::SetSubtitleText(WStringView text) { PutCaptionPart(m_subtitle, m_subtitleIsText, text, true); }
+
+void CPageBase::PutCaptionPart(WString& part, bool& partIsText, WStringView value, bool isText)
 {
-    if (SetTextIfChanged(m_title, title) != 0 && GetSafeHwnd() != 0) {
+    const bool kindChanged = isText != partIsText;
+    partIsText = isText;
+    if ((SetTextIfChanged(part, value) != 0 || kindChanged) && GetSafeHwnd() != 0) {
         (void)platform::InvalidateRect(GetSafeHwnd(), nullptr, false);
     }
 }
 
-void CPageBase::SetSubtitle(WStringView subtitle) { PutSubtitle(subtitle, false); }
-
-void CPageBase::SetSubtitleText(WStringView text) { PutSubtitle(text, true); }
-
-void CPageBase::PutSubtitle(WStringView subtitle, bool isText)
-{
-    const bool kindChanged = isText != m_subtitleIsText;
-    m_subtitleIsText = isText;
-    if ((SetTextIfChanged(m_subtitle, subtitle) != 0 || kindChanged) && GetSafeHwnd() != 0) {
-        (void)platform::InvalidateRect(GetSafeHwnd(), nullptr, false);
-    }
-}
-
-WString CPageBase::GetTitleText() const { return GetText(m_title); }
+WString CPageBase::GetTitleText() const { return m_titleIsText ? m_title : GetText(m_title); }
 
 WString CPageBase::GetCaptionText() const
 {
+    const WString title = GetTitleText();
     if (m_subtitle.empty()) {
-        return GetText(m_title);
+        return title;
     }
-    const WString title = GetText(m_title);
     const WString subtitle = m_subtitleIsText ? m_subtitle : GetText(m_subtitle);
     return platform::Format(u"%s : %s", title, subtitle).value_or(title);
 }

@@ -119,7 +119,9 @@ public:
     // invalidates the whole window.
     void SetTitle(WStringView title);
     void SetSubtitle(WStringView subtitle);
-    // A subtitle shown as it stands (a name, or a title already translated), never looked up.
+    // A title or subtitle shown as it stands (a name, or a text already translated or composed),
+    // never looked up.
+    void SetTitleText(WStringView text);
     void SetSubtitleText(WStringView text);
     const WString& Title() const { return m_title; }
     const WString& Subtitle() const { return m_subtitle; }
@@ -155,7 +157,7 @@ protected:
     bool ContinueModal() override;
 
 private:
-    void PutSubtitle(WStringView subtitle, bool isText);
+    void PutCaptionPart(WString& part, bool& partIsText, WStringView value, bool isText);
     void KeepHigherPagesAbove();
     void LogClick(UINT id, UINT code) const;
     void Unregister();
@@ -175,6 +177,7 @@ private:
     bool m_modal = false;
     WString m_title;
     WString m_subtitle;
+    bool m_titleIsText = false;
     bool m_subtitleIsText = false;
 
     HWND m_registered = 0;  // the handle under which the page is in the page map

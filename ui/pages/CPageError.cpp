@@ -59,7 +59,8 @@ CPageError::CPageError(std::int32_t code, std::int32_t subCode, WStringView text
     // Without a layout of its own the texts are formed as for a layout without texts.
     const CErrorLayout plain;
     const CErrorLayout& layout = m_errorLayout.has_value() ? *m_errorLayout : plain;
-    SetTitle(layout.FormatCodeTitle(std::uint32_t(code), std::uint32_t(subCode)));
+    // Composed of the layout's (typed or translated) title and the code: never a key.
+    SetTitleText(layout.FormatCodeTitle(std::uint32_t(code), std::uint32_t(subCode)));
     m_infoText = layout.GetInfoText(std::uint32_t(code), std::uint32_t(subCode), text);
 
     const CTextStyle& infoText = ThemeLayouts().ErrorPage().infoText;

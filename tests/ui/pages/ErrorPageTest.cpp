@@ -60,6 +60,18 @@ TEST_F(ErrorPageTest, TheSameErrorKeepsThePageAndItsCellSet)
     EXPECT_EQ(h.Ui().ErrorPage(), 0u);
 }
 
+// The title is the layout's title as typed with the code, also when it reads like a text key.
+TEST_F(ErrorPageTest, TheTitleShowsTheLayoutsTitleAsTyped)
+{
+    Layouts().RemoveAll();
+    (void)AddLayout({12}, 1, u"@Label");
+    h.Ui().ShowErrorPage(12, 3, u"");
+    h.RunUntilIdle();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->GetCaptionText(), u"@Label: 12.3");
+    h.Ui().CloseErrorPage();
+}
+
 TEST_F(ErrorPageTest, ALaterExactLayoutWinsAndAnyCodeOnlyWhenNothingMatched)
 {
     Layouts().RemoveAll();
