@@ -77,6 +77,37 @@ TEST_F(FeederPagesTest, PreFeedListKeepsItsOrderAndSetsTheChoice)
     EXPECT_EQ(Current().m_preFeed, 0);
 }
 
+// The other list fields of the feed mode: each list has its field's title and entries, and its
+// last entry chosen is taken.
+TEST_F(FeederPagesTest, EachFeedListHasItsTitleAndEntries)
+{
+    struct Case {
+        int valueId;
+        const char16_t* title;
+        std::vector<std::int32_t> values;
+    };
+    const Case cases[] = {
+        {1008, u"Raise the feeder automatically", {0, 1, 2, 3, 4}},
+        {1010, u"Lower the feeder automatically", {0, 1}},
+        {1012, u"Feed again after a miss", {0, 1, 2, 3}},
+    };
+    ASSERT_NE(Open<CPageCfgDlgFeederMode>(Cid::PageFeederMode), nullptr);
+    NextSubPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.valueId);
+        std::vector<std::int32_t> values;
+        int selected = -2;
+        const int last = int(c.values.size()) - 1;
+        AnswerList(values, selected, last);
+        EXPECT_TRUE(h.Tap(c.valueId));
+        EXPECT_EQ(h.ModalRuns().back().title, c.title);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(m_fields->Fields().Field(m_fields->Fields().RowOfValueId(UINT(c.valueId))).GetValue(),
+                  c.values.back());
+    }
+    EXPECT_EQ(Cancel(), Lines{});
+}
+
 TEST_F(FeederPagesTest, ReloadTimesOnlyWithTheReloadDelayAndWithTheirLimits)
 {
     ASSERT_NE(Open<CPageCfgDlgFeederMode>(Cid::PageFeederMode), nullptr);
