@@ -12,6 +12,8 @@
 #include "ui/theme/CThemeLayouts.h"
 #include "platform/gdi/CFontTable.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -102,6 +104,30 @@ HWND FirstDisabled(HWND window)
         window = platform::GetParent(window);
     }
     return 0;
+}
+
+// Runs `step` holding back the failures it reports; they are reported again, unchanged, by
+// ReportAgain.
+std::vector<::testing::TestPartResult> FailuresHeldBackOf(const std::function<void()>& step)
+{
+    ::testing::TestPartResultArray held;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &held);
+        step();
+    }
+    std::vector<::testing::TestPartResult> failures;
+    for (int i = 0; i < held.size(); ++i) {
+        failures.push_back(held.GetTestPartResult(i));
+    }
+    return failures;
+}
+
+void ReportAgain(const ::testing::TestPartResult& failure, const std::string& note)
+{
+    const std::string message = failure.message() + note;
+    ::testing::internal::AssertHelper(failure.type(), failure.file_name(), failure.line_number(), message.c_str()) =
+        ::testing::Message();
 }
 
 }  // namespace
@@ -371,9 +397,7 @@ void PageHarness::AnswerWaitingModalPage()
         if (candidate == nullptr || !candidate->IsModal() || !candidate->IsInModalLoop()) {
             continue;
         }
-        const bool answered = std::any_of(m_running.begin(), m_running.end(),
-                                          [candidate](const auto& run) { return run.first == candidate; });
-        if (!answered) {
+        if (!IsAnsweredRun(*candidate)) {
             page = candidate;
         }
     }
@@ -400,7 +424,7 @@ void PageHarness::AnswerWaitingModalPage()
     if (entry.act) {
         // The operator acts on the page after the tap that opened it has settled.
         m_display.AdvanceTime(SettleTime());
-        entry.act(*page);
+        ActOn(*page, entry.act);
         return;
     }
     if (entry.controlId == 0) {
@@ -419,6 +443,27 @@ void PageHarness::AnswerWaitingModalPage()
     m_display.AdvanceTime(SettleTime());
     m_display.TouchDown(point.x, point.y);
     m_display.TouchUp(point.x, point.y);
+}
+
+void PageHarness::ActOn(CPageBase& page, const std::function<void(CPageBase&)>& act)
+{
+    const std::vector<::testing::TestPartResult> failures = FailuresHeldBackOf([&] { act(page); });
+    const bool fatal = std::any_of(failures.begin(), failures.end(),
+                                   [](const auto& failure) { return failure.fatally_failed(); });
+    // A fatal failure returned from the act before it ended the run, which would wait for ever.
+    const bool ends = fatal && IsAnsweredRun(page) && page.IsInModalLoop();
+    const std::string note = ends ? "\nthe modal run of page " + std::to_string(page.Id()) + " ends with Cancel" : "";
+    for (const auto& failure : failures) {
+        ReportAgain(failure, failure.fatally_failed() ? note : "");
+    }
+    if (ends) {
+        page.EndModal(kModalCancel);
+    }
+}
+
+bool PageHarness::IsAnsweredRun(const CPageBase& page) const
+{
+    return std::any_of(m_running.begin(), m_running.end(), [&page](const auto& run) { return run.first == &page; });
 }
 
 void PageHarness::OnModalRunEnded(CPageBase& page, int result)
@@ -640,8 +685,7 @@ CPageBase* PageHarness::InnermostAnsweredRun() const
 {
     for (HWND w = platform::GetTopWindow(0); w != 0; w = platform::GetWindow(w, GW_HWNDNEXT)) {
         CPageBase* page = CPageBase::FindRegistered(w);
-        if (page != nullptr && page->IsInModalLoop() &&
-            std::any_of(m_running.begin(), m_running.end(), [page](const auto& run) { return run.first == page; })) {
+        if (page != nullptr && page->IsInModalLoop() && IsAnsweredRun(*page)) {
             return page;
         }
     }

@@ -226,7 +226,8 @@ public:
     void AnswerModalWithTap(int pageId, int controlId);
     void AnswerModalWithResult(int pageId, int result);
     // The page is handed to `act` at its first idle moment (to type into it, pick an entry, ...);
-    // `act` ends the run (EndModal) or taps a control as an operator would.
+    // `act` ends the run (EndModal) or taps a control as an operator would. A fatal failure
+    // (ASSERT_*) that returns from `act` ends the run with Cancel, so the test fails at once.
     void AnswerModalWith(int pageId, std::function<void(CPageBase&)> act);
     const std::vector<ModalRun>& ModalRuns() const { return m_runs; }
 
@@ -282,6 +283,9 @@ private:
     void StopSystem();
     // The idle moment of a modal loop: answers a modal page that has not been answered yet.
     void AnswerWaitingModalPage();
+    // Hands the page to a scripted act; a fatal failure in it ends the run if it is still going.
+    void ActOn(CPageBase& page, const std::function<void(CPageBase&)>& act);
+    bool IsAnsweredRun(const CPageBase& page) const;
     void OnModalRunEnded(CPageBase& page, int result) override;
     void DestroyAllPages();
     // Whether a tap must find its control enabled.

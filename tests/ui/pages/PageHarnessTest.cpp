@@ -7,8 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pagetest {
@@ -37,6 +42,38 @@ int FailuresOf(Step step)
 {
     return int(FailureMessagesOf(step).size());
 }
+
+// Aborts the program unless it is destroyed within `limit` of real time: a test that would hang
+// when broken fails instead.
+class CHangWatchdog {
+public:
+    explicit CHangWatchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~CHangWatchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    CHangWatchdog(const CHangWatchdog&) = delete;
+    CHangWatchdog& operator=(const CHangWatchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 // A page that asks for another paint after every paint.
 class CRepaintingPage final : public CPageBase {
@@ -125,6 +162,42 @@ TEST_F(PageHarnessTest, ATapOnADisabledControlInAnAnswerFailsAndEndsTheRun)
     EXPECT_THAT(failures[0], HasSubstr("ends with Cancel"));
     ASSERT_EQ(h.ModalRuns().size(), 1u);
     EXPECT_EQ(h.ModalRuns()[0].result, kModalCancel);
+}
+
+// An ASSERT that fails inside an answer returns before the run ends: the run it answered ends with
+// Cancel instead of waiting for ever. A failed EXPECT leaves the act to go on and end the run.
+TEST_F(PageHarnessTest, AFatalFailureInAnAnswerEndsTheRun)
+{
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    const CHangWatchdog watchdog(std::chrono::seconds(30));
+    struct Case {
+        bool fatal;
+        int result;
+    };
+    for (const Case c : {Case{true, kModalCancel}, Case{false, kModalOk}}) {
+        SCOPED_TRACE(c.fatal ? "ASSERT" : "EXPECT");
+        h.AnswerModalWith(kMessageBoxId, [&](CPageBase&) {
+            if (c.fatal) {
+                ASSERT_TRUE(false) << "the value checked";
+            }
+            EXPECT_TRUE(false) << "the value checked";
+            EXPECT_TRUE(h.Tap(2004));
+        });
+        CPageCfgDlgMsgBox box(u"Question", u"Text", MsgBoxFlags::OkCancel);
+        int result = 0;
+        const std::vector<std::string> failures =
+            FailureMessagesOf([&] { result = box.RunModal(h.MainWindow().Handle()); });
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_THAT(failures[0], HasSubstr("the value checked"));
+        const std::string note = "the modal run of page " + std::to_string(kMessageBoxId) + " ends with Cancel";
+        if (c.fatal) {
+            EXPECT_THAT(failures[0], HasSubstr(note));
+        } else {
+            EXPECT_THAT(failures[0], Not(HasSubstr(note)));
+        }
+    }
 }
 
 // A tap at a point whose window takes no input fails as well; outside a modal run nothing ends.
